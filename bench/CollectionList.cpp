@@ -531,9 +531,19 @@ int main(int argc, char *argv[])
         return QStringLiteral("update disc_items set _rating = %1 where rowid = 1").arg(i);
     });
     print("rebuild after a title change:", afterTitle);
+    // The same rename under the genre sort, whose sections are the renamed names.
+    defaults.setCollectionSortByType(9);
+    timedRebuild(db);
+    const AfterChange afterGenreSorted = afterChanges([](int i) {
+        return QStringLiteral("update genres set name = 'Genre sorted %1' where rowid = (select genre_id from items_genres limit 1)").arg(i);
+    });
+    print("rebuild after a genre renamed, by genre:", afterGenreSorted);
+    defaults.setCollectionSortByType(0);
+    timedRebuild(db);
     goals.emplace_back(QStringLiteral("rebuild, rows held"), titleRebuild);
     goals.emplace_back(QStringLiteral("rebuild after a watched event"), afterWatched.ms);
     goals.emplace_back(QStringLiteral("rebuild after a genre renamed"), afterGenre.ms);
+    goals.emplace_back(QStringLiteral("the same, by genre"), afterGenreSorted.ms);
     goals.emplace_back(QStringLiteral("rebuild after a title change"), afterTitle.ms);
     // A change no title can be found for: every row is read again.
     const AfterChange cold = afterChanges([](int i) {

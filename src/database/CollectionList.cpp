@@ -384,13 +384,9 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
         // Under the other sort nearly every row is another (its extra fields are others): one
         // that reads its order from the held one's row keeps its place, unread.
         RowKeeper source(columns);
-        const auto sameColumns = [&columns](const ChangedTitle &title) {
-            return std::all_of(columns.cbegin(), columns.cend(), [&title](const QString &column) {
-                return title.before->value(column) == title.now->value(column);
-            });
-        };
+        RecordRow::SameColumns sameColumns(columns);
         for (const ChangedTitle &title : changed) {
-            const bool same = sameArrangement ? sameColumns(title) : source.of(title.before) == source.of(title.now);
+            const bool same = sameArrangement ? sameColumns(*title.before, *title.now) : source.of(title.before) == source.of(title.now);
             if (same && !columns.isEmpty())
                 placeIndex[title.heldIndex] = qint32(title.index);
         }

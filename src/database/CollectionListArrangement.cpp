@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
+#include <QString>
+#include <QVariant>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -90,6 +92,16 @@ QStringList columnsRead(const QString &key)
     return {key.mid(int(std::strlen("data.")))};
 }
 
+// What a row keeps of a sort value: a text with a collation key compares by the key alone, so
+// the text itself is not kept (a copy per title and sort).
+std::shared_ptr<const FVCustomSortDescriptor::SortValue> keptForm(const FVCustomSortDescriptor::SortValue &value)
+{
+    auto kept = std::make_shared<FVCustomSortDescriptor::SortValue>(value);
+    if (kept->collationKey && kept->value.typeId() == QMetaType::QString)
+        kept->value = QVariant(QString());
+    return kept;
+}
+
 // The value kept with a record's row under `context`, made by `make` when there is none (or
 // no context, or no row: a record whose data changed).
 template <typename T, typename Make>
@@ -101,7 +113,7 @@ T keptWithRow(const RecordRow *row, const RecordRow::Context &context, RowKeeper
     if (const auto value = kept->derived(context))
         return *static_cast<const T *>(value.get());
     T value = make();
-    kept->keepDerived(context, std::make_shared<const T>(value));
+    kept->keepDerived(context, keptForm(value));
     return value;
 }
 

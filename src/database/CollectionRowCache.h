@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/RecordRow.h"
+#include "database/TitleChanges.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -81,6 +82,10 @@ private:
         QSet<QByteArray> words;
         bool readsView = false;      // names a view, whose tables do not show
         bool ownTableJoined = false; // the fields or joins read its title table beyond the title's row
+        // The renames since the stale rows were held, and whether they are all the stale rows
+        // miss: then a list of names is renamed in the rows instead of being read again.
+        std::vector<TitleChanges::Report::Rename> renames;
+        bool renamesExact = false;
     };
     // Read-only connections of the cache's own that read missing rows, two threads at a time
     // when there are many; each serves one thread at a time, without SQLite's locking per call.
@@ -104,10 +109,14 @@ private:
         quint64 generation = 0;
         std::vector<qint64> rowIds;
     };
-    // The title rows each attributed change touched, by the generation it moved to.
+    // The title rows each attributed change touched, by the generation it moved to, and apart
+    // the titles of named values that changed, which only conditions reading those tables test.
     struct LoggedChange {
         quint64 generation = 0;
         std::vector<std::pair<int, qint64>> titleRows;
+        std::vector<std::pair<int, qint64>> namedTitleRows;
+        std::vector<QByteArray> namedTables;
+        bool namedUnlisted = false; // too many named titles to log: such conditions run again whole
     };
 
     static Stamp stampOf(VOVovazuduZeridav &manager);
@@ -147,11 +156,15 @@ private:
     void keep(FetchedRows &rows, Entry &entry);
     // Marks the entry's rows of titles that show a changed named value, or drops those whose
     // columns cannot be told apart.
-    static void markStale(Entry &entry, const std::vector<std::pair<int, qint64>> &titleRows,
-                          const std::vector<QByteArray> &namedTables);
+    static void markStale(Entry &entry, const TitleChanges::Report &changes);
     // Fetches the rows of `missing` titles (ascending) into the entry: of stale rows only the
     // stale fields, read through the stale row; false when a statement failed.
     bool fetchRows(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &entry);
+    // The rows of `stale` titles (ascending) through `bases` (null for a title to read whole),
+    // made from their `staleRows` when the entry's renames are all they miss and its stale
+    // fields are lists of names; false when they cannot be.
+    static bool renamedRows(VOVovazuduZeridav &manager, const Entry &entry, const std::vector<qint64> &stale,
+                            const std::vector<Row> &staleRows, const std::vector<Row> &bases, FetchedRows &rows);
     // Fetches the fields of `missing` titles into the entry; false when a statement failed.
     bool fetchMissing(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &entry);
     // Fetches the rows of `missing` titles into an entry of extra fields: the rows of `base`,

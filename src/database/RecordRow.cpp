@@ -1,7 +1,8 @@
 #include "database/RecordRow.h"
 
-#include <QMutexLocker>
+#include <QByteArrayView>
 #include <QHash>
+#include <QMutexLocker>
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -202,6 +203,23 @@ QVariant RecordRow::cellValue(int column) const
     return {};
 }
 
+QByteArrayView RecordRow::text(int column) const
+{
+    if (column < m_baseColumns)
+        return column < 0 ? QByteArrayView() : m_base->text(column);
+    column -= m_baseColumns;
+    if (column >= m_columns || kindOf(column) != Text)
+        return {};
+    const quint64 value = values()[valueIndex(column)];
+    // Inside the row's block, so an empty text is not null either.
+    return QByteArrayView(texts() + quint32(value), qsizetype(value >> 32));
+}
+
+QByteArrayView RecordRow::text(const QString &name) const
+{
+    return text(m_layout->indexOf(name));
+}
+
 QVariant RecordRow::value(const QString &name) const
 {
     return cellValue(m_layout->indexOf(name));
@@ -249,41 +267,50 @@ namespace {
 // directions); the least recently used goes. The title's sort value, which most sorts use
 // second, so stays while sort types come and go.
 constexpr int kKept = 8;
+// A row read through another keeps only what is made from its own columns (a sort's extra
+// fields: its places in both directions, its sections): half as many, as every sort with extra
+// fields holds such a row per title.
+constexpr int kKeptOnBase = 4;
 } // namespace
 
-// The block of kept entries, made whole when the first comes: kKept numbers, then kKept values.
-// Made in one go, the blocks of a list's rows lie together in the order the rows were first
-// sorted, which later passes over every row read far faster than blocks moved as they grew.
+// The block of kept entries, made whole when the first comes: `capacity` numbers, then as many
+// values. Made in one go, the blocks of a list's rows lie together in the order the rows were
+// first sorted, which later passes over every row read far faster than blocks moved as they grew.
 struct RecordRow::Derived {
     template <typename Entry>
     static constexpr int kind = std::is_same_v<Entry, KeptNumber> ? 0 : 1;
 
     template <typename Entry>
-    static Entry *entries(void *block)
+    static Entry *entries(void *block, int capacity)
     {
         char *numbers = static_cast<char *>(block);
         if constexpr (kind<Entry> == 0)
             return reinterpret_cast<Entry *>(numbers);
         else
-            return reinterpret_cast<Entry *>(numbers + sizeof(KeptNumber) * kKept);
+            return reinterpret_cast<Entry *>(numbers + sizeof(KeptNumber) * size_t(capacity));
     }
-    static void *make()
+    static void *make(int capacity)
     {
         static_assert(sizeof(KeptNumber) % alignof(Kept) == 0);
-        return ::operator new(sizeof(KeptNumber) * kKept + sizeof(Kept) * kKept);
+        return ::operator new((sizeof(KeptNumber) + sizeof(Kept)) * size_t(capacity));
     }
-    static void destroy(void *block, int values)
+    static void destroy(void *block, int capacity, int values)
     {
         if (!block)
             return;
-        std::destroy_n(entries<Kept>(block), values);
+        std::destroy_n(entries<Kept>(block, capacity), values);
         ::operator delete(block);
     }
 };
 
+int RecordRow::keptCapacity() const
+{
+    return m_base ? kKeptOnBase : kKept;
+}
+
 RecordRow::~RecordRow()
 {
-    Derived::destroy(m_derived, m_kept[1]);
+    Derived::destroy(m_derived, keptCapacity(), m_kept[1]);
 }
 
 template <typename Entry>
@@ -306,11 +333,11 @@ Entry &RecordRow::keptEntry(const Context &context) const
     constexpr int kind = Derived::kind<Entry>;
     const int count = m_kept[kind];
     if (!m_derived)
-        m_derived = Derived::make();
-    Entry *entries = Derived::entries<Entry>(m_derived);
+        m_derived = Derived::make(keptCapacity());
+    Entry *entries = Derived::entries<Entry>(m_derived, keptCapacity());
     if (Entry *kept = findKept(entries, count, context))
         return *kept;
-    if (count < kKept) {
+    if (count < keptCapacity()) {
         Entry *added = new (entries + count) Entry{};
         m_kept[kind] = quint8(count + 1);
         added->context = context.id();
@@ -330,7 +357,7 @@ std::shared_ptr<const void> RecordRow::derived(const Context &context) const
     QMutexLocker lock(&m_derivedMutex);
     if (!m_derived)
         return nullptr;
-    const Kept *kept = findKept(Derived::entries<Kept>(m_derived), m_kept[1], context);
+    const Kept *kept = findKept(Derived::entries<Kept>(m_derived, keptCapacity()), m_kept[1], context);
     return kept ? kept->value : nullptr;
 }
 
@@ -345,7 +372,7 @@ std::optional<quint64> RecordRow::derivedNumber(const Context &context) const
     QMutexLocker lock(&m_derivedMutex);
     if (!m_derived)
         return std::nullopt;
-    const KeptNumber *kept = findKept(Derived::entries<KeptNumber>(m_derived), m_kept[0], context);
+    const KeptNumber *kept = findKept(Derived::entries<KeptNumber>(m_derived, keptCapacity()), m_kept[0], context);
     return kept ? std::optional<quint64>(kept->number) : std::nullopt;
 }
 
@@ -361,4 +388,26 @@ bool RecordRow::baseAnswers(const QStringList &names) const
         return false;
     return std::none_of(names.begin(), names.end(),
                         [this](const QString &name) { return m_layout->indexOf(name) >= m_baseColumns; });
+}
+
+const RecordRow *RecordRow::SameColumns::answering(const RecordRow *row)
+{
+    while (row->m_base) {
+        auto known = std::find_if(m_baseAnswers.begin(), m_baseAnswers.end(),
+                                  [row](const auto &layout) { return layout.first == row->m_layout.get(); });
+        if (known == m_baseAnswers.end())
+            known = m_baseAnswers.insert(m_baseAnswers.end(), {row->m_layout.get(), row->baseAnswers(m_names)});
+        if (!known->second)
+            break;
+        row = row->m_base.get();
+    }
+    return row;
+}
+
+bool RecordRow::SameColumns::operator()(const RecordRow &a, const RecordRow &b)
+{
+    if (answering(&a) == answering(&b))
+        return true;
+    return std::all_of(m_names.cbegin(), m_names.cend(),
+                       [&a, &b](const QString &name) { return a.value(name) == b.value(name); });
 }

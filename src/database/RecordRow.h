@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -84,6 +85,9 @@ public:
     QVariant value(const QString &name) const;
     // Every non-null column under its name, as a record's data map holds it.
     QVariantMap toMap() const;
+    // The UTF-8 of a text column, valid while the row lives; null for any other value or none.
+    QByteArrayView text(const QString &name) const;
+    QByteArrayView text(int column) const; // a column of the layout, -1 for none
 
     // Values worked out from this row alone (sort values, section titles), kept so that later
     // lists of the same row need not work them out again. `context` names the value and every
@@ -95,6 +99,19 @@ public:
     // most recent, so keeping one never drops the other.
     std::optional<quint64> derivedNumber(const Context &context) const;
     void keepDerivedNumber(const Context &context, quint64 number) const;
+    // Whether two rows hold the same values in the columns `names`: at once when both read them
+    // from one row (a row read again in part through the one it replaces), else by comparing.
+    class SameColumns {
+    public:
+        explicit SameColumns(QStringList names) : m_names(std::move(names)) {}
+        bool operator()(const RecordRow &a, const RecordRow &b);
+
+    private:
+        const RecordRow *answering(const RecordRow *row);
+        QStringList m_names;
+        std::vector<std::pair<const Layout *, bool>> m_baseAnswers; // decided once per layout
+    };
+
     // The row whose columns this one reads first, or null.
     const std::shared_ptr<const RecordRow> &base() const { return m_base; }
     // Whether what is worked out from the columns `names` alone is the same on the base row:
@@ -143,6 +160,7 @@ private:
     // used and still holding what it held; the lock held.
     template <typename Entry>
     Entry &keptEntry(const Context &context) const;
+    int keptCapacity() const; // entries of each kind the block holds
     // Small and locked inline when free, as every row of a list is asked on each rebuild.
     mutable QMutex m_derivedMutex;
     mutable void *m_derived = nullptr;

@@ -43,6 +43,7 @@ const Reference kReferences[] = {
 
 struct Followed {
     TitleChanges::Report report;
+    bool renamed = false; // the named change being reported is an exact rename
     QSet<QByteArray> attributed; // tables whose changes the triggers attribute, lower case
     qint64 schemaVersion = -1;   // the schema the triggers were made for
 };
@@ -106,7 +107,8 @@ void titleChanged(sqlite3_context *context, int argc, sqlite3_value **argv)
 void namedChanged(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     std::lock_guard lock(followedMutex);
-    TitleChanges::Report &report = followedConnections()[sqlite3_context_db_handle(context)].report;
+    Followed &followed = followedConnections()[sqlite3_context_db_handle(context)];
+    TitleChanges::Report &report = followed.report;
     if (argc < 1 || sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
         report.others = true;
         return;
@@ -114,9 +116,42 @@ void namedChanged(sqlite3_context *context, int argc, sqlite3_value **argv)
     const QByteArray named = QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(argv[0]))).toLower();
     if (std::find(report.namedTables.cbegin(), report.namedTables.cend(), named) == report.namedTables.cend())
         report.namedTables.push_back(named);
-    for (int i = 1; i + 1 < argc; i += 2)
-        if (sqlite3_value_type(argv[i + 1]) != SQLITE_NULL)
+    bool titles = false;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (sqlite3_value_type(argv[i + 1]) != SQLITE_NULL) {
             noteNamedTitle(report, sqlite3_value_int(argv[i]), sqlite3_value_int64(argv[i + 1]));
+            titles = true;
+        }
+    }
+    if (titles && !followed.renamed)
+        report.namedOtherwise = true;
+}
+
+// filvano_named_renamed(named table, old rowid, new rowid, old name, new name, values still named
+// the old name), before the named changes of an update: an exact rename when the value kept its
+// rowid and both names are texts that no other value holds. Without arguments, before and after
+// every other change of such a table: no rename.
+void namedRenamed(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    std::lock_guard lock(followedMutex);
+    Followed &followed = followedConnections()[sqlite3_context_db_handle(context)];
+    followed.renamed = false;
+    if (argc == 0)
+        return;
+    const auto text = [argv](int i) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[i])), sqlite3_value_bytes(argv[i]));
+    };
+    if (argc != 6 || sqlite3_value_type(argv[0]) != SQLITE_TEXT || sqlite3_value_type(argv[3]) != SQLITE_TEXT
+        || sqlite3_value_type(argv[4]) != SQLITE_TEXT || sqlite3_value_int64(argv[1]) != sqlite3_value_int64(argv[2])
+        || sqlite3_value_int64(argv[5]) != 0)
+        return;
+    const QString from = text(3);
+    const QString to = text(4);
+    if (from.isEmpty() || to.isEmpty())
+        return;
+    followed.renamed = true;
+    if (from != to)
+        followed.report.renames.push_back({QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(argv[0]))).toLower(), from, to});
 }
 
 // Emptying a table in one step reports no rows to the hook; this makes SQLite delete row by row.
@@ -178,7 +213,8 @@ QSet<QByteArray> makeTriggers(sqlite3 *db)
 {
     QSet<QByteArray> attributed;
     if (sqlite3_create_function(db, "filvano_title_changed", -1, SQLITE_UTF8, nullptr, titleChanged, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_create_function(db, "filvano_named_changed", -1, SQLITE_UTF8, nullptr, namedChanged, nullptr, nullptr) != SQLITE_OK)
+        || sqlite3_create_function(db, "filvano_named_changed", -1, SQLITE_UTF8, nullptr, namedChanged, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_create_function(db, "filvano_named_renamed", -1, SQLITE_UTF8, nullptr, namedRenamed, nullptr, nullptr) != SQLITE_OK)
         return attributed;
     QString sql;
     for (const QByteArray &name : namesFrom(db, "select name from temp.sqlite_schema where type = 'trigger' and name like 'filvano_title_%'"))
@@ -227,9 +263,18 @@ QSet<QByteArray> makeTriggers(sqlite3 *db)
                 text += select.arg(rowids) + QLatin1Char(';');
             return text;
         };
-        trigger(it.key(), "insert", body(QStringLiteral("new.rowid")));
-        trigger(it.key(), "delete", body(QStringLiteral("old.rowid")));
-        trigger(it.key(), "update", body(QStringLiteral("old.rowid, new.rowid")));
+        // A table of names alone changes a name by a rename, which titles can follow without
+        // reading their rows again.
+        const bool namesOnly = columns.value(it.key()) == QList<QByteArray>{"name"};
+        const QString noRename = namesOnly ? QStringLiteral("select filvano_named_renamed();") : QString();
+        const QString renamed = namesOnly
+            ? QStringLiteral("select filvano_named_renamed('%1', old.rowid, new.rowid, old.name, new.name, "
+                             "(select count(*) from main.%2 where name = old.name));")
+                  .arg(QLatin1String(it.key()), quoted(it.key()))
+            : QString();
+        trigger(it.key(), "insert", noRename + body(QStringLiteral("new.rowid")));
+        trigger(it.key(), "delete", noRename + body(QStringLiteral("old.rowid")));
+        trigger(it.key(), "update", renamed + body(QStringLiteral("old.rowid, new.rowid")) + noRename);
         attributed.insert(it.key());
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include <utility>
 #include <vector>
@@ -26,6 +27,18 @@ struct Report {
     // Every table a row changed in (of any database), lower case, each once: what reads none of
     // them is as it was.
     std::vector<QByteArray> tables;
+    // A named value whose one column, its name, changed from a text no other value of its table
+    // held to another: the titles of namedTitleRows that show it show `to` where they showed
+    // `from`, and nothing else changed for them. In the order they were made.
+    struct Rename {
+        QByteArray table; // lower case
+        QString from;
+        QString to;
+    };
+    std::vector<Rename> renames;
+    // A named value changed otherwise (added, removed, a name another value held too) while
+    // titles showed it: what they show must be read again.
+    bool namedOtherwise = false;
 };
 
 // The changes on `db` since the last call. `followed` is false when the report cannot cover the

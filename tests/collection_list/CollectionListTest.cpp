@@ -854,8 +854,9 @@ QString valueOfTitle(const std::shared_ptr<const CollectionItems> &items, const 
 } // namespace
 
 // A change reads again the rows of just the titles it touches, whether it is made to a title row,
-// to a child row or to a named value titles join; a change no title can be found for reads every
-// row again. Each shows in the next rebuild.
+// to a child row or to a named value titles join; a renamed genre is renamed in the rows that list
+// it, with nothing read; a change no title can be found for reads every row again. Each shows in
+// the next rebuild.
 TEST_F(CollectionListTest, ChangesReadAgainOnlyTheTitlesTheyTouch)
 {
     struct Case {
@@ -871,7 +872,7 @@ TEST_F(CollectionListTest, ChangesReadAgainOnlyTheTitlesTheyTouch)
          1, "D1", "conc_watched_dates", "1690000000,1700000000"},
         {"insert into watched_events (date, episode_item_id) select 1700000001, rowid from episode_items where id_on_server = 'E1'",
          1, "S1", "conc_watched_dates", "1695000000,1700000001"},
-        {"update genres set name = 'Dramas' where name = 'Drama'", 2, "M1", "conc_genres", "Dramas"},
+        {"update genres set name = 'Dramas' where name = 'Drama'", 0, "M1", "conc_genres", "Dramas"},
         {"delete from items_genres where disc_item_id is not null", 1, "D1", "conc_genres", ""},
         {"update groups set name = 'Shelf B' where rowid = (select _group_id from disc_items where id_on_server = 'D1')", 2,
          "S1", "group_name", "Shelf B"},
@@ -914,7 +915,7 @@ TEST_F(CollectionListTest, AWatchedEventAmongAThousandTitlesReadsOneRow)
 }
 
 // A genre held by hundreds of titles renamed: every one of them shows the new name, under genre
-// sections too.
+// sections too, and no row is read again for it.
 TEST_F(CollectionListTest, ARenamedGenreUpdatesEveryTitleOfIt)
 {
     addBulkTitles(995);
@@ -929,7 +930,7 @@ TEST_F(CollectionListTest, ARenamedGenreUpdatesEveryTitleOfIt)
     const qint64 readBefore = db().collectionList().rowsRead();
     ASSERT_TRUE(exec("update genres set name = 'Melodrama' where name = 'Drama'").ok());
     const auto after = rebuild();
-    EXPECT_EQ(db().collectionList().rowsRead() - readBefore, dramas);
+    EXPECT_EQ(db().collectionList().rowsRead() - readBefore, 0);
     EXPECT_FALSE(after->sections.contains("Drama"));
     EXPECT_EQ(idSet(after->sections.value("Melodrama")), idSet(before->sections.value("Drama")));
     EXPECT_EQ(after->sections.value("Horror").size(), before->sections.value("Horror").size());

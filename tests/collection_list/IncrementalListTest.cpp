@@ -63,6 +63,10 @@ protected:
         ASSERT_TRUE(exec("insert into items_genres (genre_id, disc_item_id) select (select rowid from genres where name = 'Drama'),"
                          " rowid from disc_items where id_on_server like 'V%' and rowid % 3 = 0")
                         .ok());
+        // Some with two genres, one list of two names.
+        ASSERT_TRUE(exec("insert into items_genres (genre_id, disc_item_id) select (select rowid from genres where name = 'Comedy'),"
+                         " rowid from disc_items where id_on_server like 'V%' and rowid % 4 = 0")
+                        .ok());
     }
 
     // The same list made by a list of its own over rows of its own: nothing carried over.
@@ -85,8 +89,9 @@ protected:
 
 // Each step's list, made from the last list's titles, order and sections, lists and files its
 // titles exactly as a list made afresh: edits that move a title to another section, to the first
-// or the last place, into or out of a search, a genre renamed (which changes rows but not every
-// sort's columns), titles added and removed, searches that grow from
+// or the last place, into or out of a search, genres renamed (which changes rows but not every
+// sort's columns; to a name that sorts elsewhere, to another genre's, two swapping names, twice
+// while a search hides some of their titles), titles added and removed, searches that grow from
 // an empty result, and direction and sort switches in between.
 TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
 {
@@ -103,10 +108,16 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
         {"a watched event", [](int round) { sql(QStringLiteral("insert into watched_events (date, disc_item_id) values (%1, (select rowid from disc_items where id_on_server = 'V5'))").arg(1600000000 + round)); }},
         {"a rating", [](int round) { sql(QStringLiteral("update disc_items set _rating = %1 where id_on_server = 'V8'").arg(9 - round)); }},
         {"a genre renamed", [](int round) { sql(QStringLiteral("update genres set name = 'Drama %1' where rowid = (select genre_id from items_genres limit 1)").arg(round)); }},
+        {"a genre renamed to sort elsewhere", [](int round) { sql(QStringLiteral("update genres set name = 'Zz %1' where rowid = (select genre_id from items_genres where serie_item_id is not null)").arg(round)); }},
+        {"a genre renamed to another genre's name", [](int) { sql(QStringLiteral("update genres set name = (select name from genres where rowid = (select genre_id from items_genres limit 1)) where rowid = (select genre_id from items_genres where serie_item_id is not null)")); }},
+        {"two genres swap names", [](int) { sql(QStringLiteral("update genres set name = case name when 'Comedy' then 'Action' else 'Comedy' end where name in ('Comedy', 'Action')")); }},
         {"a title added", [](int round) { sql(QStringLiteral("insert into disc_items (id_on_server, title, _collection_num) values ('N%1', 'Ktitle new %1', 7)").arg(round)); }},
         {"a title removed", [](int round) { sql(QStringLiteral("delete from disc_items where id_on_server = 'V%1'").arg(10 + round)); }},
         {"a search", [](int) { search(QStringLiteral("title 1")); }},
         {"the search grows", [](int) { search(QStringLiteral("title 2")); }},
+        // Titles the search hides are renamed later, through both renames.
+        {"a genre renamed during the search", [](int round) { sql(QStringLiteral("update genres set name = 'Drama s%1' where rowid = (select genre_id from items_genres where serie_item_id is not null)").arg(round)); }},
+        {"the genre renamed again", [](int round) { sql(QStringLiteral("update genres set name = 'Drama t%1' where rowid = (select genre_id from items_genres where serie_item_id is not null)").arg(round)); }},
         {"an edit leaves the search", [](int round) { sql(QStringLiteral("update disc_items set title = 'Gone' where id_on_server = 'V%1'").arg(20 + round)); }},
         {"an edit enters the search", [](int round) { sql(QStringLiteral("update disc_items set title = 'Atitle 2x' where id_on_server = 'V%1'").arg(40 + round)); }},
         {"a search without results", [](int) { search(QStringLiteral("title 2zz")); }},
@@ -124,10 +135,10 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
         for (const Step &step : steps) {
             SCOPED_TRACE(QStringLiteral("sort %1, %2").arg(sortType).arg(QLatin1String(step.what)).toStdString());
             step.apply(round);
-            // The list under test first: the fresh list would take the connection's report of
-            // the changes, and this one would start afresh.
-            const auto items = rebuild();
-            ASSERT_EQ(described(items), described(freshList()));
+            // The held list first: the changes are reported once per connection, and a fresh
+            // list taking them first would leave the held one to read every row again.
+            const auto held = rebuild();
+            ASSERT_EQ(described(held), described(freshList()));
         }
         ++round;
     }

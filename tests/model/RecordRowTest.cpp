@@ -4,6 +4,8 @@
 #include "support/TestEnvironment.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QStringList>
 #include <QMetaType>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -151,6 +153,22 @@ TEST_F(RecordRowTest, RowsJoinedToAHeldRow)
     EXPECT_FALSE(row.sameValues(*joined(heldRow("Aliens"), "Scott")));
     EXPECT_FALSE(row.sameValues(*joined(held, "Cameron")));
     EXPECT_FALSE(row.sameValues(*held));
+
+    // Texts as UTF-8: through the base, the later column of a name, and none for a null.
+    EXPECT_EQ(row.text("title"), QByteArrayView("Alien"));
+    EXPECT_EQ(row.text("conc_directors"), QByteArrayView("Scott"));
+    EXPECT_TRUE(row.text("conc_groups").isNull());
+    EXPECT_TRUE(row.text("rowid").isNull());
+    EXPECT_TRUE(row.text("absent").isNull());
+
+    // Columns the base answers are the same at once; others are compared.
+    RecordRow::SameColumns sameTitle(QStringList{"title"});
+    EXPECT_TRUE(sameTitle(row, *joined(held, "Cameron")));
+    EXPECT_TRUE(sameTitle(row, *heldRow("Alien")));
+    EXPECT_FALSE(sameTitle(row, *joined(heldRow("Aliens"), "Scott")));
+    RecordRow::SameColumns sameDirector(QStringList{"title", "conc_directors"});
+    EXPECT_TRUE(sameDirector(row, *joined(heldRow("Alien"), "Scott")));
+    EXPECT_FALSE(sameDirector(row, *joined(held, "Cameron")));
 }
 
 // A row keeps a few worked-out values; when a new one comes, the one asked for longest ago goes,
