@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -285,10 +286,14 @@ int main(int argc, char *argv[])
         platform::setLogSink([](const QString &) {});
         platform::SettingsStore::standard().setValue(QStringLiteral("dTVSeriesOnDisc"), qint64(1));
         platform::SettingsStore::standard().setValue(QStringLiteral("dMoviesOnDisc"), qint64(1));
-        return freshSwitch();
+        const int status = freshSwitch();
+        VOVovazuduZeridav::resetSharedManager();
+        return status;
     }
     const int count = catalogue_generator::countArgument(argc, argv, 10000);
     catalogue_generator::TemporaryDataRoot root;
+    // The catalogue closes before the statics it waits on at exit (the list file's writer).
+    const auto closed = qScopeGuard([] { VOVovazuduZeridav::resetSharedManager(); });
     platform::SettingsStore::standard().setValue(QStringLiteral("dTVSeriesOnDisc"), qint64(1));
     platform::SettingsStore::standard().setValue(QStringLiteral("dMoviesOnDisc"), qint64(1));
     // Every rebuild logs its time; here the figures below say it.
