@@ -3,6 +3,8 @@
 #include "collection/DatabaseManagerFetchOptions.h"
 #include "database/CatalogueQueryBuilder.h"
 #include "database/CollectionListArrangement.h"
+#include "database/LikePattern.h"
+#include "database/RecordRow.h"
 #include "database/VOVovazuduZeridav.h"
 #include "database/RecordPersistence.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -14,6 +16,9 @@
 #include "settings/TitleDefaultsSettings.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <sqlite3.h>
 #include <algorithm>
@@ -46,6 +51,115 @@ qint64 onDiscSetting(const QString &key)
 }
 
 const QString idKey = QStringLiteral("id_on_server");
+
+// A query's values with those of the search text left out.
+QVariantList valuesButSearched(const CatalogueQuery &query)
+{
+    QVariantList values = query.values;
+    for (const qsizetype i : query.searchValues)
+        if (i < values.size())
+            values[i] = QVariant();
+    return values;
+}
+
+// The name a field's column gets in a row: its alias, the column a "table.column" names, or the
+// field's text.
+QString fieldName(const QString &field)
+{
+    static const QRegularExpression alias(QStringLiteral(R"(\bas\s+(\w+)\s*$)"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = alias.match(field);
+    if (match.hasMatch())
+        return match.captured(1);
+    const QString trimmed = field.trimmed();
+    return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('.')) + 1);
+}
+
+// A list query's search condition tested on held rows, for the template's plain form alone: some
+// column's text (null as '') contains the text, compared as like compares.
+class HeldSearch {
+public:
+    // None unless the condition is that form, binds the text at each place and each column reads
+    // under its own name from the rows; or unless the text holds `lastText` (so that the rows of
+    // the last search hold every title it finds).
+    static std::optional<HeldSearch> of(const QVariantMap &queryTemplate, const CatalogueQuery &query,
+                                        const QString &lastText)
+    {
+        const QString &text = *query.searchText;
+        // Texts like cannot take in full or compares otherwise: the statement answers.
+        constexpr qsizetype kLongest = 1000;
+        if (text.size() > kLongest || text.contains(QChar()) || !text.isValidUtf16())
+            return std::nullopt;
+        HeldSearch search;
+        search.m_needle = likeFolded(text);
+        if (!search.m_needle.contains(likeFolded(lastText)))
+            return std::nullopt;
+        const QVariantMap definition =
+            queryTemplate.value(QStringLiteral("filters")).toMap().value(QStringLiteral("searchString")).toMap();
+        const QVariant format = definition.value(QStringLiteral("format"));
+        QString condition = format.toString();
+        if (definition.contains(QStringLiteral("terms")) || format.typeId() != QMetaType::QString
+            || !condition.startsWith(QLatin1Char('(')) || !condition.endsWith(QLatin1Char(')')))
+            return std::nullopt;
+        condition = condition.mid(1, condition.size() - 2);
+        const QString start = QStringLiteral("coalesce(") + query.rowsTable + QLatin1Char('.');
+        const QString end = QStringLiteral(
+            ", '') like ('%' || replace(replace(replace(%@, '\\', '\\\\'), '%', '\\%'), '_', '\\_') || '%') escape '\\'");
+        static const QRegularExpression word(QStringLiteral(R"(^\w+$)"));
+        for (const QString &alternative : condition.split(QStringLiteral(" or "))) {
+            const QString column = alternative.startsWith(start) && alternative.endsWith(end)
+                ? alternative.mid(start.size(), alternative.size() - start.size() - end.size())
+                : QString();
+            if (!word.match(column).hasMatch())
+                return std::nullopt;
+            search.m_columns.append(column);
+        }
+        const QVariantList keys = definition.value(QStringLiteral("keys")).toList();
+        if (keys.size() != search.m_columns.size() || query.searchValues.size() != size_t(keys.size()))
+            return std::nullopt;
+        for (const QVariant &key : keys)
+            if (key.toList() != QVariantList{QStringLiteral("value")})
+                return std::nullopt;
+        for (const qsizetype i : query.searchValues)
+            if (i >= query.values.size() || query.values.at(i) != QVariant(text))
+                return std::nullopt;
+        for (const QString &column : std::as_const(search.m_columns)) {
+            const auto last = std::find_if(query.rowsFields.crbegin(), query.rowsFields.crend(),
+                                           [&column](const QString &field) { return fieldName(field) == column; });
+            if (last == query.rowsFields.crend() || last->trimmed() != query.rowsTable + QLatin1Char('.') + column)
+                return std::nullopt;
+        }
+        return search;
+    }
+
+    // Whether the row matches; none for a value like would see otherwise than as held (a real).
+    std::optional<bool> matches(const RecordRow &row) const
+    {
+        for (const QString &column : m_columns) {
+            const QVariant value = row.value(column);
+            switch (value.typeId()) {
+            case QMetaType::UnknownType:
+                if (m_needle.isEmpty())
+                    return true;
+                break;
+            case QMetaType::QString:
+                if (likeContains(value.toString(), m_needle))
+                    return true;
+                break;
+            case QMetaType::LongLong:
+                if (QString::number(value.toLongLong()).contains(m_needle))
+                    return true;
+                break;
+            default:
+                return std::nullopt;
+            }
+        }
+        return false;
+    }
+
+private:
+    QString m_needle;
+    QStringList m_columns;
+};
 
 bool isCancelled(const std::weak_ptr<platform::Operation> &operation)
 {
@@ -191,6 +305,8 @@ void CollectionList::reload(std::function<void()> completion)
 struct CollectionList::Held {
     QString key; // CollectionListArrangement::heldKey of its sorting
     bool searched = false;
+    std::optional<QString> searchText;
+    quint64 generation = 0; // the row cache's as its rows were fetched
     std::vector<Fetched> tables;
     size_t count = 0;
     // The titles by their index in the tables one after another: in the list's order, and each
@@ -200,7 +316,8 @@ struct CollectionList::Held {
     std::shared_ptr<const CollectionItems> items; // the list made of them
 };
 
-void CollectionList::fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched)
+std::optional<CatalogueQuery> CollectionList::listQuery(const QString &table, const Request &request,
+                                                       const QVariantMap &sorting)
 {
     TitleDefaultsSettings &defaults = TitleDefaultsSettings::shared();
     DatabaseManagerFetchOptions options(table);
@@ -213,10 +330,20 @@ void CollectionList::fetchTable(const QString &table, const Request &request, co
     options.setDisplayBoxSetContainer(defaults.isDisplayBoxSetContainer());
     options.setTvSeriesOnDiscOption(static_cast<TVSeriesOnDisc>(onDiscSetting(QStringLiteral("dTVSeriesOnDisc"))));
     options.setMoviesOnDiscOption(static_cast<MoviesOnDisc>(onDiscSetting(QStringLiteral("dMoviesOnDisc"))));
+    return m_manager.queries().getQueryForOptions(options);
+}
 
-    const auto query = m_manager.queries().getQueryForOptions(options);
+void CollectionList::fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched)
+{
+    fetchTable(listQuery(table, request, sorting), fetched);
+}
+
+void CollectionList::fetchTable(const std::optional<CatalogueQuery> &query, Fetched &fetched)
+{
     if (!query)
         return;
+    fetched.idsSql = query->idsSql;
+    fetched.otherValues = valuesButSearched(*query);
     m_manager.executeSQLQuery([&] {
         if (m_rowCache.fetch(m_manager, *query, fetched.rows, &fetched.rowIds))
             return;
@@ -231,6 +358,45 @@ void CollectionList::fetchTable(const QString &table, const Request &request, co
             fetched.rows.push_back(RecordPersistence::readRecordRow(statement, layout));
         sqlite3_reset(statement);
     });
+}
+
+bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQuery>> &queries, quint64 generation,
+                                    std::vector<Fetched> &fetched)
+{
+    const Held *held = m_held.get();
+    if (!held || !held->searchText || generation == 0 || held->generation != generation || m_dropHeld
+        || held->tables.size() != queries.size() || fetched.size() != queries.size())
+        return false;
+    const QVariantMap config = m_manager.configPlist();
+    std::vector<HeldSearch> searches;
+    for (size_t t = 0; t < queries.size(); ++t) {
+        const std::optional<CatalogueQuery> &query = queries[t];
+        const Fetched &before = held->tables[t];
+        if (!query || !query->searchText || query->idsSql.isEmpty() || before.idsSql != query->idsSql
+            || before.rowIds.size() != before.rows.size() || before.otherValues != valuesButSearched(*query))
+            return false;
+        const QVariantMap queryTemplate = config.value(QStringLiteral("get-%1-query").arg(tables.at(qsizetype(t)))).toMap();
+        auto search = HeldSearch::of(queryTemplate, *query, *held->searchText);
+        if (!search)
+            return false;
+        searches.push_back(std::move(*search));
+    }
+    for (size_t t = 0; t < queries.size(); ++t) {
+        const Fetched &before = held->tables[t];
+        Fetched &table = fetched[t];
+        table.idsSql = before.idsSql;
+        table.otherValues = before.otherValues;
+        for (size_t i = 0; i < before.rows.size(); ++i) {
+            const std::optional<bool> match = before.rows[i] ? searches[t].matches(*before.rows[i]) : std::nullopt;
+            if (!match)
+                return false;
+            if (*match) {
+                table.rows.push_back(before.rows[i]);
+                table.rowIds.push_back(before.rowIds[i]);
+            }
+        }
+    }
+    return true;
 }
 
 void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held, const Request &request,
@@ -310,11 +476,19 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     const QVariantList groupsInfo = mode == QLatin1String("groups") ? m_manager.groups().getAllGroupsWithCount(false, false, false)
                                                                     : QVariantList();
 
+    quint64 generation = 0;
+    m_manager.executeSQLQuery([&] { generation = m_rowCache.generation(m_manager); });
+    std::vector<std::optional<CatalogueQuery>> queries;
+    for (const QString &table : tables)
+        queries.push_back(listQuery(table, request, sorting));
     std::vector<Fetched> fetched(size_t(tables.size()));
-    for (size_t t = 0; t < fetched.size(); ++t) {
-        if (isCancelled(operation))
-            return nullptr;
-        fetchTable(tables.at(qsizetype(t)), request, sorting, fetched[t]);
+    if (!searchHeldRows(queries, generation, fetched)) {
+        fetched.assign(size_t(tables.size()), Fetched());
+        for (size_t t = 0; t < fetched.size(); ++t) {
+            if (isCancelled(operation))
+                return nullptr;
+            fetchTable(queries[t], fetched[t]);
+        }
     }
     if (m_dropHeld.exchange(false)) {
         m_held.reset();
@@ -406,6 +580,8 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     auto next = std::make_shared<Held>();
     next->key = key;
     next->searched = request.searchString.has_value();
+    next->searchText = request.searchString;
+    next->generation = generation;
     next->count = count;
     next->sorted = std::move(sorted);
     if (!titles.empty()) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+struct CatalogueQuery;
 class VOVovazuduZeridav;
 namespace platform {
 class Operation;
@@ -82,6 +83,9 @@ private:
         std::vector<CollectionRowCache::Row> rows;
         std::vector<qint64> rowIds; // beside the rows, or empty when the held rows did not serve
         std::vector<CollectionItemPtr> records;
+        // The ids statement of its query and the query's values but the search text's, or empty.
+        QString idsSql;
+        QVariantList otherValues;
     };
     // The titles of a rebuilt list with their order and sections, which the next rebuild starts
     // from: it takes over the records of unchanged rows and, under the same order and sections,
@@ -89,7 +93,14 @@ private:
     struct Held;
     // The rebuilt list, or none when the operation was cancelled on the way.
     std::shared_ptr<CollectionItems> rebuild(const Request &request, const std::weak_ptr<platform::Operation> &operation);
+    std::optional<CatalogueQuery> listQuery(const QString &table, const Request &request, const QVariantMap &sorting);
+    void fetchTable(const std::optional<CatalogueQuery> &query, Fetched &fetched);
     void fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched);
+    // For a search whose text holds the last search's, at the generation that one was fetched at
+    // and under the same conditions: the last search's rows that match, found without a
+    // statement. False when that would not be exact.
+    bool searchHeldRows(const std::vector<std::optional<CatalogueQuery>> &queries, quint64 generation,
+                        std::vector<Fetched> &fetched);
     // A held title listed again without its record (its row changed, or a screen changed the
     // record): its index in the held list and in the new one, both rows.
     struct ChangedTitle {

@@ -46,6 +46,13 @@ protected:
         ASSERT_TRUE(exec("insert into items_genres (genre_id, disc_item_id) select (select rowid from genres where name = 'Drama'),"
                          " rowid from disc_items where id_on_server like 'V%' and rowid % 3 = 0")
                         .ok());
+        // Texts whose searches like answers in its own way: case folded for ASCII letters alone,
+        // pattern characters as plain ones, a barcode.
+        ASSERT_TRUE(exec("insert into disc_items (id_on_server, title, original_title, barcode) values"
+                         " ('X1', 'Élan title one', null, null), ('X2', 'élan title two', 'ÉLAN', '4711'),"
+                         " ('X3', '100% élan title', null, '100'), ('X4', '100x élan title', null, null),"
+                         " ('X5', '100%_ title', null, null)")
+                        .ok());
     }
 
     // The same list made by a list of its own over rows of its own: nothing carried over.
@@ -95,6 +102,19 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
         {"a search without results", [](int) { search(QStringLiteral("title 2zz")); }},
         {"the empty result grows", [](int) { search(QStringLiteral("title 2zzz")); }},
         {"an edit enters the empty result", [](int round) { sql(QStringLiteral("update disc_items set title = 'Title 2zzz %1' where id_on_server = 'V%1'").arg(50 + round)); }},
+        {"a search short of a diacritic", [](int) { search(QStringLiteral("lan t")); }},
+        {"it grows past the diacritic", [](int) { search(QStringLiteral("élan T")); }},
+        {"it grows in another case", [](int) { search(QStringLiteral("élan TI")); }},
+        {"a keystroke right after an edit", [](int round) {
+             sql(QStringLiteral("update disc_items set title = 'élan tix %1' where id_on_server = 'V7'").arg(round));
+             search(QStringLiteral("élan TIX"));
+         }},
+        {"the search shrinks", [](int) { search(QStringLiteral("élan")); }},
+        {"a search for a number", [](int) { search(QStringLiteral("10")); }},
+        {"it grows by a percent sign", [](int) { search(QStringLiteral("100%")); }},
+        {"it grows by an underscore", [](int) { search(QStringLiteral("100%_")); }},
+        {"a search by barcode", [](int) { search(QStringLiteral("47")); }},
+        {"it grows", [](int) { search(QStringLiteral("4711")); }},
         {"the search ended", [](int) { search(std::nullopt); }},
         {"the direction switched", [](int round) { UserDefaultsManager::sharedManager().setCollectionSortDirection(round % 2 ? 0 : 1); }},
         {"an edit in the other direction", [](int round) { sql(QStringLiteral("update disc_items set title = 'Btitle %1', _collection_num = %1 where id_on_server = 'V30'").arg(round)); }},
