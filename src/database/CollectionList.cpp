@@ -142,7 +142,7 @@ public:
                     return true;
                 break;
             case QMetaType::QString:
-                if (likeContains(value.toString(), m_needle))
+                if (likeContains(*static_cast<const QString *>(value.constData()), m_needle))
                     return true;
                 break;
             case QMetaType::LongLong:

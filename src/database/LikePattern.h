@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringView>
-#include <utility>
 
 // A "like ? escape '\'" pattern that finds `text` anywhere: the text's own "%", "_" and "\" are
 // plain characters, so a search for "100%" does not match every title.
@@ -15,26 +14,35 @@ inline QString containsLikePattern(const QString &text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-// A text as SQLite's like compares it: the case of ASCII letters alone folded, and cut at the
-// first NUL, where SQLite's text ends for it.
+// A text as SQLite's like compares it: the case of ASCII letters alone folded.
+inline char16_t likeFolded(char16_t unit)
+{
+    return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
+}
+
 inline QString likeFolded(QString text)
 {
-    QChar *c = text.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = c[i].unicode();
-        if (unit == 0) {
-            text.truncate(i);
-            break;
-        }
-        if (unit >= u'A' && unit <= u'Z')
-            c[i] = QChar(char16_t(unit + (u'a' - u'A')));
-    }
+    for (QChar &c : text)
+        c = QChar(likeFolded(c.unicode()));
     return text;
 }
 
 // Whether a value that like sees as `text` matches containsLikePattern(needle), as SQLite's like
-// (without ICU) answers: `foldedNeedle` is likeFolded(needle), for a needle without NUL.
-inline bool likeContains(QString text, QStringView foldedNeedle)
+// (without ICU) answers: `foldedNeedle` is likeFolded(needle), for a needle without NUL. SQLite's
+// text ends at the first NUL.
+inline bool likeContains(QStringView text, QStringView foldedNeedle)
 {
-    return likeFolded(std::move(text)).contains(foldedNeedle);
+    const qsizetype length = foldedNeedle.size();
+    if (length == 0)
+        return true;
+    for (qsizetype i = 0; i + length <= text.size(); ++i) {
+        if (text[i].isNull())
+            return false;
+        qsizetype k = 0;
+        while (k < length && likeFolded(text[i + k].unicode()) == foldedNeedle[k].unicode())
+            ++k;
+        if (k == length)
+            return true;
+    }
+    return false;
 }

@@ -48,6 +48,7 @@ TEST(LikePatternTest, ContainsAnswersAsSQLiteLike)
         {"ab", "a\\b"}, {"a\\\\b", "\\\\"},
         // Characters beyond the first plane, and a NUL, where SQLite's text ends.
         {"Film 🎬 Night", "🎬 n"}, {"Film 🎬", "🎥"}, {"ab" + nul + "cd", "cd"}, {"ab" + nul + "cd", "ab"},
+        {nul + "ab", ""}, {"ab" + nul, "b"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString("'" + c.value + "' contains '" + c.text + "'").toStdString());
