@@ -79,10 +79,8 @@ QString fieldName(const QString &field)
 class HeldSearch {
 public:
     // None unless the condition is that form, binds the text at each place and each column reads
-    // under its own name from the rows; or unless the text holds `lastText` (so that the rows of
-    // the last search hold every title it finds).
-    static std::optional<HeldSearch> of(const QVariantMap &queryTemplate, const CatalogueQuery &query,
-                                        const QString &lastText)
+    // under its own name from the rows.
+    static std::optional<HeldSearch> of(const QVariantMap &queryTemplate, const CatalogueQuery &query)
     {
         const QString &text = *query.searchText;
         // Texts like cannot take in full or compares otherwise: the statement answers.
@@ -91,8 +89,6 @@ public:
             return std::nullopt;
         HeldSearch search;
         search.m_needle = likeFolded(text);
-        if (!search.m_needle.contains(likeFolded(lastText)))
-            return std::nullopt;
         const QVariantMap definition =
             queryTemplate.value(QStringLiteral("filters")).toMap().value(QStringLiteral("searchString")).toMap();
         const QVariant format = definition.value(QStringLiteral("format"));
@@ -316,7 +312,7 @@ struct CollectionList::Held {
     std::shared_ptr<const CollectionItems> items; // the list made of them
 };
 
-std::optional<CatalogueQuery> CollectionList::listQuery(const QString &table, const Request &request,
+DatabaseManagerFetchOptions CollectionList::listOptions(const QString &table, const Request &request,
                                                        const QVariantMap &sorting)
 {
     TitleDefaultsSettings &defaults = TitleDefaultsSettings::shared();
@@ -330,7 +326,13 @@ std::optional<CatalogueQuery> CollectionList::listQuery(const QString &table, co
     options.setDisplayBoxSetContainer(defaults.isDisplayBoxSetContainer());
     options.setTvSeriesOnDiscOption(static_cast<TVSeriesOnDisc>(onDiscSetting(QStringLiteral("dTVSeriesOnDisc"))));
     options.setMoviesOnDiscOption(static_cast<MoviesOnDisc>(onDiscSetting(QStringLiteral("dMoviesOnDisc"))));
-    return m_manager.queries().getQueryForOptions(options);
+    return options;
+}
+
+std::optional<CatalogueQuery> CollectionList::listQuery(const QString &table, const Request &request,
+                                                       const QVariantMap &sorting)
+{
+    return m_manager.queries().getQueryForOptions(listOptions(table, request, sorting));
 }
 
 void CollectionList::fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched)
@@ -360,23 +362,47 @@ void CollectionList::fetchTable(const std::optional<CatalogueQuery> &query, Fetc
     });
 }
 
-bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQuery>> &queries, quint64 generation,
-                                    std::vector<Fetched> &fetched)
+bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
+                                    const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched)
 {
+    if (!request.searchString || generation == 0 || m_dropHeld || fetched.size() != queries.size())
+        return false;
+    // The last search's rows when its text is held in this one; else the list's without a search,
+    // when searching changes no other condition.
     const Held *held = m_held.get();
-    if (!held || !held->searchText || generation == 0 || held->generation != generation || m_dropHeld
-        || held->tables.size() != queries.size() || fetched.size() != queries.size())
+    std::vector<std::optional<CatalogueQuery>> unsearchedQueries;
+    const std::vector<std::optional<CatalogueQuery>> *heldQueries = &queries;
+    if (!held || !held->searchText || !likeFolded(*request.searchString).contains(likeFolded(*held->searchText))) {
+        held = m_held && !m_held->searched ? m_held.get() : m_heldUnsearched.get();
+        Request unsearched = request;
+        unsearched.searchString.reset();
+        for (const QString &table : tables) {
+            const DatabaseManagerFetchOptions options = listOptions(table, unsearched, sorting);
+            DatabaseManagerFetchOptions searching = options;
+            searching.setSearchString(request.searchString);
+            QString text, searchingText;
+            QVariantMap searchingFilters = CatalogueQueryBuilder::filterTable(searching, {}, &searchingText);
+            searchingFilters.remove(QStringLiteral("searchString"));
+            if (searchingFilters != CatalogueQueryBuilder::filterTable(options, {}, &text) || text != searchingText)
+                return false;
+            unsearchedQueries.push_back(m_manager.queries().getQueryForOptions(options));
+        }
+        heldQueries = &unsearchedQueries;
+    }
+    if (!held || held->generation != generation || held->tables.size() != queries.size())
         return false;
     const QVariantMap config = m_manager.configPlist();
     std::vector<HeldSearch> searches;
     for (size_t t = 0; t < queries.size(); ++t) {
         const std::optional<CatalogueQuery> &query = queries[t];
+        const std::optional<CatalogueQuery> &heldQuery = (*heldQueries)[t];
         const Fetched &before = held->tables[t];
-        if (!query || !query->searchText || query->idsSql.isEmpty() || before.idsSql != query->idsSql
-            || before.rowIds.size() != before.rows.size() || before.otherValues != valuesButSearched(*query))
+        if (!query || !heldQuery || !query->searchText || query->idsSql.isEmpty() || query->rowsSql != heldQuery->rowsSql
+            || before.idsSql != heldQuery->idsSql || before.otherValues != valuesButSearched(*heldQuery)
+            || before.rowIds.size() != before.rows.size())
             return false;
         const QVariantMap queryTemplate = config.value(QStringLiteral("get-%1-query").arg(tables.at(qsizetype(t)))).toMap();
-        auto search = HeldSearch::of(queryTemplate, *query, *held->searchText);
+        auto search = HeldSearch::of(queryTemplate, *query);
         if (!search)
             return false;
         searches.push_back(std::move(*search));
@@ -384,8 +410,8 @@ bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQue
     for (size_t t = 0; t < queries.size(); ++t) {
         const Fetched &before = held->tables[t];
         Fetched &table = fetched[t];
-        table.idsSql = before.idsSql;
-        table.otherValues = before.otherValues;
+        table.idsSql = queries[t]->idsSql;
+        table.otherValues = valuesButSearched(*queries[t]);
         for (size_t i = 0; i < before.rows.size(); ++i) {
             const std::optional<bool> match = before.rows[i] ? searches[t].matches(*before.rows[i]) : std::nullopt;
             if (!match)
@@ -482,7 +508,7 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     for (const QString &table : tables)
         queries.push_back(listQuery(table, request, sorting));
     std::vector<Fetched> fetched(size_t(tables.size()));
-    if (!searchHeldRows(queries, generation, fetched)) {
+    if (!searchHeldRows(queries, request, sorting, generation, fetched)) {
         fetched.assign(size_t(tables.size()), Fetched());
         for (size_t t = 0; t < fetched.size(); ++t) {
             if (isCancelled(operation))

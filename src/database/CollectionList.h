@@ -18,6 +18,7 @@
 #include <vector>
 
 struct CatalogueQuery;
+class DatabaseManagerFetchOptions;
 class VOVovazuduZeridav;
 namespace platform {
 class Operation;
@@ -93,14 +94,16 @@ private:
     struct Held;
     // The rebuilt list, or none when the operation was cancelled on the way.
     std::shared_ptr<CollectionItems> rebuild(const Request &request, const std::weak_ptr<platform::Operation> &operation);
+    DatabaseManagerFetchOptions listOptions(const QString &table, const Request &request, const QVariantMap &sorting);
     std::optional<CatalogueQuery> listQuery(const QString &table, const Request &request, const QVariantMap &sorting);
     void fetchTable(const std::optional<CatalogueQuery> &query, Fetched &fetched);
     void fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched);
-    // For a search whose text holds the last search's, at the generation that one was fetched at
-    // and under the same conditions: the last search's rows that match, found without a
-    // statement. False when that would not be exact.
-    bool searchHeldRows(const std::vector<std::optional<CatalogueQuery>> &queries, quint64 generation,
-                        std::vector<Fetched> &fetched);
+    // For a search, at the generation the rows were fetched at and under the same other
+    // conditions: the rows that match among the last search's, when its text is held in this
+    // one, or among the list's without a search; found without a statement. False when that
+    // would not be exact.
+    bool searchHeldRows(const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
+                        const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched);
     // A held title listed again without its record (its row changed, or a screen changed the
     // record): its index in the held list and in the new one, both rows.
     struct ChangedTitle {

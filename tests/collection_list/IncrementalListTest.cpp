@@ -2,6 +2,7 @@
 
 #include "database/CollectionRowCache.h"
 #include "database/RecordRow.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QString>
@@ -53,6 +54,12 @@ protected:
                          " ('X3', '100% élan title', null, '100'), ('X4', '100x élan title', null, null),"
                          " ('X5', '100%_ title', null, null)")
                         .ok());
+        // A box set in the collection and a title of it, which a list of nested box sets shows only
+        // while searching.
+        ASSERT_TRUE(exec("insert into disc_items (id_on_server, title, is_box_set) values ('X7', 'Boxed set', 1)").ok());
+        ASSERT_TRUE(exec("insert into disc_items (id_on_server, title, parent_id_on_server, is_box_set_parent_in_collection)"
+                         " values ('X6', 'Boxed part', 'X7', 1)")
+                        .ok());
     }
 
     // The same list made by a list of its own over rows of its own: nothing carried over.
@@ -81,6 +88,8 @@ protected:
 TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
 {
     UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    const bool nested = TitleDefaultsSettings::shared().isNestDiscTitleBoxSets();
+    const bool shown = TitleDefaultsSettings::shared().isDisplayBoxSetContainer();
     struct Step {
         const char *what;
         std::function<void(int round)> apply;
@@ -116,6 +125,18 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
         {"a search by barcode", [](int) { search(QStringLiteral("47")); }},
         {"it grows", [](int) { search(QStringLiteral("4711")); }},
         {"the search ended", [](int) { search(std::nullopt); }},
+        {"a search from the whole list", [](int) { search(QStringLiteral("title 1")); }},
+        {"it shrinks", [](int) { search(QStringLiteral("itle")); }},
+        {"box sets nested", [](int) {
+             search(std::nullopt);
+             TitleDefaultsSettings::shared().setIsNestDiscTitleBoxSets(true);
+         }},
+        {"a search finds a nested title", [](int) { search(QStringLiteral("boxed")); }},
+        {"box sets as before", [nested, shown](int) {
+             search(std::nullopt);
+             TitleDefaultsSettings::shared().setIsNestDiscTitleBoxSets(nested);
+             TitleDefaultsSettings::shared().setIsDisplayBoxSetContainer(shown);
+         }},
         {"the direction switched", [](int round) { UserDefaultsManager::sharedManager().setCollectionSortDirection(round % 2 ? 0 : 1); }},
         {"an edit in the other direction", [](int round) { sql(QStringLiteral("update disc_items set title = 'Btitle %1', _collection_num = %1 where id_on_server = 'V30'").arg(round)); }},
     };
