@@ -303,6 +303,7 @@ struct CollectionList::Held {
     bool searched = false;
     std::optional<QString> searchText;
     quint64 generation = 0; // the row cache's as its rows were fetched
+    QString notSpecified;    // the title of the section of titles without one
     std::vector<Fetched> tables;
     size_t count = 0;
     // The titles by their index in the tables one after another: in the list's order, and each
@@ -528,6 +529,18 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     std::vector<qint32> heldIndex;
     std::vector<ChangedTitle> changed;
     makeRecords(fetched, held, request, heldIndex, changed);
+    const bool ascending = defaults.collectionSortDirection() == 0;
+    const QString key = CollectionListArrangement::heldKey(sorting, ascending);
+    const bool sameArrangement = held && !key.isEmpty() && held->key == key;
+    const QString notSpecified = m_manager.collectionList().notSpecifiedSectionTitle();
+    // Every title taken over where it was, under the same order and sections made of the rows
+    // alone: the last list is this one, and the records just made are dropped again.
+    if (sameArrangement && held == m_held.get() && held->items && !held->titles.empty() && changed.empty()
+        && count == held->count && held->searchText == request.searchString && held->notSpecified == notSpecified
+        && std::all_of(heldIndex.cbegin(), heldIndex.cend(), [index = qint32(0)](qint32 i) mutable { return i == index++; })) {
+        platform::DispatchQueue::global().async([fetched = std::move(fetched)] {});
+        return std::const_pointer_cast<CollectionItems>(held->items);
+    }
     // The records' rows beside them: the sort and the sections read them without asking each
     // record (under its lock) again.
     CollectionItemList records;
@@ -544,9 +557,6 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     if (isCancelled(operation))
         return nullptr;
 
-    const bool ascending = defaults.collectionSortDirection() == 0;
-    const QString key = CollectionListArrangement::heldKey(sorting, ascending);
-    const bool sameArrangement = held && !key.isEmpty() && held->key == key;
     CollectionListArrangement::Order heldOrder;
     CollectionListArrangement::SectionTitles titlesByIndex;
     if (sameArrangement) {
@@ -580,7 +590,7 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     for (size_t p = 0; p < sorted.size() && !titlesByIndex.empty(); ++p)
         titles[p] = titlesByIndex[sorted[p]];
     auto items = CollectionListArrangement::distribute(records, sorting, ascending, groupsInfo,
-                                                       m_manager.collectionList().notSpecifiedSectionTitle(), &rows, &titles,
+                                                       notSpecified, &rows, &titles,
                                                        held ? held->items.get() : nullptr);
     if (isCancelled(operation))
         return nullptr;
@@ -608,6 +618,7 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     next->searched = request.searchString.has_value();
     next->searchText = request.searchString;
     next->generation = generation;
+    next->notSpecified = notSpecified;
     next->count = count;
     next->sorted = std::move(sorted);
     if (!titles.empty()) {

@@ -104,6 +104,10 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
         {"a genre renamed", [](int round) { sql(QStringLiteral("update genres set name = 'Drama %1' where rowid = (select genre_id from items_genres limit 1)").arg(round)); }},
         {"a title added", [](int round) { sql(QStringLiteral("insert into disc_items (id_on_server, title, _collection_num) values ('N%1', 'Ktitle new %1', 7)").arg(round)); }},
         {"a title removed", [](int round) { sql(QStringLiteral("delete from disc_items where id_on_server = 'V%1'").arg(10 + round)); }},
+        {"a title replaced by another", [](int round) {
+             sql(QStringLiteral("delete from disc_items where id_on_server = 'V%1'").arg(17 + round));
+             sql(QStringLiteral("insert into disc_items (id_on_server, title) values ('R%1', 'Atitle replaced %1')").arg(round));
+         }},
         {"a search", [](int) { search(QStringLiteral("title 1")); }},
         {"the search grows", [](int) { search(QStringLiteral("title 2")); }},
         {"an edit leaves the search", [](int round) { sql(QStringLiteral("update disc_items set title = 'Gone' where id_on_server = 'V%1'").arg(20 + round)); }},
