@@ -368,13 +368,19 @@ bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQue
 {
     if (!request.searchString || generation == 0 || m_dropHeld || fetched.size() != queries.size())
         return false;
-    // The last search's rows when its text is held in this one; else the list's without a search,
-    // when searching changes no other condition.
+    // The last search's rows when its text is held in this one and nothing changed since; else
+    // the rows of the list without a search, when searching changes no other condition: as held,
+    // or after a change as the held rows give them now, reading only what changed.
     const Held *held = m_held.get();
     std::vector<std::optional<CatalogueQuery>> unsearchedQueries;
     const std::vector<std::optional<CatalogueQuery>> *heldQueries = &queries;
-    if (!held || !held->searchText || !likeFolded(*request.searchString).contains(likeFolded(*held->searchText))) {
+    std::vector<Fetched> current;
+    const std::vector<Fetched> *heldTables = held ? &held->tables : nullptr;
+    if (!held || !held->searchText || held->generation != generation
+        || !likeFolded(*request.searchString).contains(likeFolded(*held->searchText))) {
         held = m_held && !m_held->searched ? m_held.get() : m_heldUnsearched.get();
+        if (!held)
+            return false;
         Request unsearched = request;
         unsearched.searchString.reset();
         for (const QString &table : tables) {
@@ -389,15 +395,22 @@ bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQue
             unsearchedQueries.push_back(m_manager.queries().getQueryForOptions(options));
         }
         heldQueries = &unsearchedQueries;
+        heldTables = &held->tables;
+        if (held->generation != generation) {
+            current.resize(unsearchedQueries.size());
+            for (size_t t = 0; t < current.size(); ++t)
+                fetchTable(unsearchedQueries[t], current[t]);
+            heldTables = &current;
+        }
     }
-    if (!held || held->generation != generation || held->tables.size() != queries.size())
+    if (heldTables->size() != queries.size())
         return false;
     const QVariantMap config = m_manager.configPlist();
     std::vector<HeldSearch> searches;
     for (size_t t = 0; t < queries.size(); ++t) {
         const std::optional<CatalogueQuery> &query = queries[t];
         const std::optional<CatalogueQuery> &heldQuery = (*heldQueries)[t];
-        const Fetched &before = held->tables[t];
+        const Fetched &before = (*heldTables)[t];
         if (!query || !heldQuery || !query->searchText || query->idsSql.isEmpty() || query->rowsSql != heldQuery->rowsSql
             || before.idsSql != heldQuery->idsSql || before.otherValues != valuesButSearched(*heldQuery)
             || before.rowIds.size() != before.rows.size())
@@ -409,7 +422,7 @@ bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQue
         searches.push_back(std::move(*search));
     }
     for (size_t t = 0; t < queries.size(); ++t) {
-        const Fetched &before = held->tables[t];
+        const Fetched &before = (*heldTables)[t];
         Fetched &table = fetched[t];
         table.idsSql = queries[t]->idsSql;
         table.otherValues = valuesButSearched(*queries[t]);
