@@ -370,7 +370,8 @@ bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQue
         return false;
     // The last search's rows when its text is held in this one and nothing changed since; else
     // the rows of the list without a search, when searching changes no other condition: as held,
-    // or after a change as the held rows give them now, reading only what changed.
+    // or after a change (for a search's first text) as the held rows give them now, reading only
+    // what changed.
     const Held *held = m_held.get();
     std::vector<std::optional<CatalogueQuery>> unsearchedQueries;
     const std::vector<std::optional<CatalogueQuery>> *heldQueries = &queries;
@@ -397,6 +398,11 @@ bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQue
         heldQueries = &unsearchedQueries;
         heldTables = &held->tables;
         if (held->generation != generation) {
+            // Read again, the list's rows are worth it only for the first text of a search: while
+            // searching, the statement over the titles was as quick (the shown list is the last
+            // search's).
+            if (!m_held || m_held->searched)
+                return false;
             current.resize(unsearchedQueries.size());
             for (size_t t = 0; t < current.size(); ++t)
                 fetchTable(unsearchedQueries[t], current[t]);

@@ -88,6 +88,8 @@ protected:
 TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
 {
     UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    // Box sets shown and not nested: a search then differs from the list only by its text.
+    TitleDefaultsSettings::shared().setIsDisplayBoxSetContainer(true);
     const bool nested = TitleDefaultsSettings::shared().isNestDiscTitleBoxSets();
     const bool shown = TitleDefaultsSettings::shared().isDisplayBoxSetContainer();
     struct Step {
@@ -141,6 +143,11 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
              TitleDefaultsSettings::shared().setIsNestDiscTitleBoxSets(nested);
              TitleDefaultsSettings::shared().setIsDisplayBoxSetContainer(shown);
          }},
+        {"a search right after an edit", [](int round) {
+             sql(QStringLiteral("update disc_items set title = 'Ztitle 3 edited %1' where id_on_server = 'V9'").arg(round));
+             search(QStringLiteral("title 3"));
+         }},
+        {"that search ended", [](int) { search(std::nullopt); }},
         {"the direction switched", [](int round) { UserDefaultsManager::sharedManager().setCollectionSortDirection(round % 2 ? 0 : 1); }},
         {"an edit in the other direction", [](int round) { sql(QStringLiteral("update disc_items set title = 'Btitle %1', _collection_num = %1 where id_on_server = 'V30'").arg(round)); }},
     };
