@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -285,10 +286,14 @@ int main(int argc, char *argv[])
         platform::setLogSink([](const QString &) {});
         platform::SettingsStore::standard().setValue(QStringLiteral("dTVSeriesOnDisc"), qint64(1));
         platform::SettingsStore::standard().setValue(QStringLiteral("dMoviesOnDisc"), qint64(1));
-        return freshSwitch();
+        const int status = freshSwitch();
+        VOVovazuduZeridav::resetSharedManager();
+        return status;
     }
     const int count = catalogue_generator::countArgument(argc, argv, 10000);
     catalogue_generator::TemporaryDataRoot root;
+    // The catalogue closes before the statics it waits on at exit (the list file's writer).
+    const auto closed = qScopeGuard([] { VOVovazuduZeridav::resetSharedManager(); });
     platform::SettingsStore::standard().setValue(QStringLiteral("dTVSeriesOnDisc"), qint64(1));
     platform::SettingsStore::standard().setValue(QStringLiteral("dMoviesOnDisc"), qint64(1));
     // Every rebuild logs its time; here the figures below say it.
@@ -604,6 +609,30 @@ int main(int argc, char *argv[])
     goals.emplace_back(QStringLiteral("search keystroke (median of 7)"), median(keystrokes));
     goals.emplace_back(QStringLiteral("search keystroke (slowest)"), *std::max_element(keystrokes.begin(), keystrokes.end()));
     goals.emplace_back(QStringLiteral("search ended"), median(ended));
+    // Backspace over typed text, and a keystroke right after an edit while searching: medians
+    // of 10 and of 5.
+    {
+        std::vector<double> shrinking, afterEdit;
+        for (int round = 0; round < 5; ++round) {
+            qsizetype listed = 0;
+            double cpu = 0;
+            timedKeystroke(db, QStringLiteral("Title 123"), &listed, &cpu);
+            shrinking.push_back(timedKeystroke(db, QStringLiteral("Title 12"), &listed, &cpu));
+            shrinking.push_back(timedKeystroke(db, QStringLiteral("Title 1"), &listed, &cpu));
+            timedKeystroke(db, QStringLiteral("Ti"), &listed, &cpu);
+            db.executeSQLQuery([&] {
+                sqlite3_exec(db.sqliteDatabase(),
+                             qPrintable(QStringLiteral("insert into watched_events (date, disc_item_id) values (%1, 3)").arg(1720000000 + round)),
+                             nullptr, nullptr, nullptr);
+            });
+            afterEdit.push_back(timedKeystroke(db, QStringLiteral("Tit"), &listed, &cpu));
+            timedKeystroke(db, std::nullopt, &listed, &cpu);
+        }
+        std::printf("search keystroke, the text shrinks:   %7.1f ms\n", median(shrinking));
+        std::printf("keystroke after a change, searching:  %7.1f ms\n", median(afterEdit));
+        goals.emplace_back(QStringLiteral("search keystroke, the text shrinks"), median(shrinking));
+        goals.emplace_back(QStringLiteral("keystroke after a change, searching"), median(afterEdit));
+    }
     constexpr double kGoalMs = 100;
     for (const auto &[what, ms] : goals)
         std::printf("GOAL %-34s %7.1f ms  %s %.0f ms\n", qPrintable(what), ms, ms <= kGoalMs ? "meets" : "MISSES", kGoalMs);

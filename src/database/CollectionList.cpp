@@ -3,9 +3,11 @@
 #include "collection/DatabaseManagerFetchOptions.h"
 #include "database/CatalogueQueryBuilder.h"
 #include "database/CollectionListArrangement.h"
+#include "database/HeldRowSearch.h"
+#include "database/LikePattern.h"
+#include "database/RecordRow.h"
 #include "database/VOVovazuduZeridav.h"
 #include "database/RecordPersistence.h"
-#include "database/RecordRow.h"
 #include "database/RowKeeper.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
@@ -16,6 +18,7 @@
 #include "settings/TitleDefaultsSettings.h"
 
 #include <QElapsedTimer>
+#include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <sqlite3.h>
@@ -56,6 +59,16 @@ QVariantMap orderOnly(QVariantMap sorting)
     sorting.remove(QStringLiteral("sections-distribution-mode"));
     sorting.remove(QStringLiteral("section-title-key"));
     return sorting;
+}
+
+// A query's values with those of the search text left out.
+QVariantList valuesButSearched(const CatalogueQuery &query)
+{
+    QVariantList values = query.values;
+    for (const qsizetype i : query.searchValues)
+        if (i < values.size())
+            values[i] = QVariant();
+    return values;
 }
 
 bool isCancelled(const std::weak_ptr<platform::Operation> &operation)
@@ -209,6 +222,9 @@ struct CollectionList::Held {
     QString key;      // CollectionListArrangement::heldKey of its sorting
     QString orderKey; // the same of its order alone
     bool searched = false;
+    std::optional<QString> searchText;
+    quint64 generation = 0; // the row cache's as its rows were fetched
+    QString notSpecified;    // the title of the section of titles without one
     std::vector<Fetched> tables;
     size_t count = 0;
     // The titles by their index in the tables one after another: in the list's order, and each
@@ -218,7 +234,8 @@ struct CollectionList::Held {
     std::shared_ptr<const CollectionItems> items; // the list made of them
 };
 
-std::optional<CatalogueQuery> CollectionList::listQuery(const QString &table, const Request &request, const QVariantMap &sorting)
+DatabaseManagerFetchOptions CollectionList::listOptions(const QString &table, const Request &request,
+                                                       const QVariantMap &sorting)
 {
     TitleDefaultsSettings &defaults = TitleDefaultsSettings::shared();
     DatabaseManagerFetchOptions options(table);
@@ -231,14 +248,26 @@ std::optional<CatalogueQuery> CollectionList::listQuery(const QString &table, co
     options.setDisplayBoxSetContainer(defaults.isDisplayBoxSetContainer());
     options.setTvSeriesOnDiscOption(static_cast<TVSeriesOnDisc>(onDiscSetting(QStringLiteral("dTVSeriesOnDisc"))));
     options.setMoviesOnDiscOption(static_cast<MoviesOnDisc>(onDiscSetting(QStringLiteral("dMoviesOnDisc"))));
-    return m_manager.queries().getQueryForOptions(options);
+    return options;
+}
+
+std::optional<CatalogueQuery> CollectionList::listQuery(const QString &table, const Request &request,
+                                                       const QVariantMap &sorting)
+{
+    return m_manager.queries().getQueryForOptions(listOptions(table, request, sorting));
 }
 
 void CollectionList::fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched)
 {
-    const auto query = listQuery(table, request, sorting);
+    fetchTable(listQuery(table, request, sorting), fetched);
+}
+
+void CollectionList::fetchTable(const std::optional<CatalogueQuery> &query, Fetched &fetched)
+{
     if (!query)
         return;
+    fetched.idsSql = query->idsSql;
+    fetched.otherValues = valuesButSearched(*query);
     m_manager.executeSQLQuery([&] {
         if (m_rowCache.fetch(m_manager, *query, fetched.rows, &fetched.rowIds))
             return;
@@ -253,6 +282,88 @@ void CollectionList::fetchTable(const QString &table, const Request &request, co
             fetched.rows.push_back(RecordPersistence::readRecordRow(statement, layout));
         sqlite3_reset(statement);
     });
+}
+
+bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
+                                    const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched)
+{
+    if (!request.searchString || generation == 0 || m_dropHeld || fetched.size() != queries.size())
+        return false;
+    // The last search's rows when its text is held in this one and nothing changed since; else
+    // the rows of the list without a search, when searching changes no other condition: as held,
+    // or after a change (for a search's first text) as the held rows give them now, reading only
+    // what changed.
+    const Held *held = m_held.get();
+    std::vector<std::optional<CatalogueQuery>> unsearchedQueries;
+    const std::vector<std::optional<CatalogueQuery>> *heldQueries = &queries;
+    std::vector<Fetched> current;
+    const std::vector<Fetched> *heldTables = held ? &held->tables : nullptr;
+    if (!held || !held->searchText || held->generation != generation
+        || !likeFolded(*request.searchString).contains(likeFolded(*held->searchText))) {
+        held = m_held && !m_held->searched ? m_held.get() : m_heldUnsearched.get();
+        if (!held)
+            return false;
+        Request unsearched = request;
+        unsearched.searchString.reset();
+        for (const QString &table : tables) {
+            const DatabaseManagerFetchOptions options = listOptions(table, unsearched, sorting);
+            DatabaseManagerFetchOptions searching = options;
+            searching.setSearchString(request.searchString);
+            QString text, searchingText;
+            QVariantMap searchingFilters = CatalogueQueryBuilder::filterTable(searching, {}, &searchingText);
+            searchingFilters.remove(QStringLiteral("searchString"));
+            if (searchingFilters != CatalogueQueryBuilder::filterTable(options, {}, &text) || text != searchingText)
+                return false;
+            unsearchedQueries.push_back(m_manager.queries().getQueryForOptions(options));
+        }
+        heldQueries = &unsearchedQueries;
+        heldTables = &held->tables;
+        if (held->generation != generation) {
+            // Read again, the list's rows are worth it only for the first text of a search: while
+            // searching, the statement over the titles was as quick (the shown list is the last
+            // search's).
+            if (!m_held || m_held->searched)
+                return false;
+            current.resize(unsearchedQueries.size());
+            for (size_t t = 0; t < current.size(); ++t)
+                fetchTable(unsearchedQueries[t], current[t]);
+            heldTables = &current;
+        }
+    }
+    if (heldTables->size() != queries.size())
+        return false;
+    const QVariantMap config = m_manager.configPlist();
+    std::vector<HeldRowSearch> searches;
+    for (size_t t = 0; t < queries.size(); ++t) {
+        const std::optional<CatalogueQuery> &query = queries[t];
+        const std::optional<CatalogueQuery> &heldQuery = (*heldQueries)[t];
+        const Fetched &before = (*heldTables)[t];
+        if (!query || !heldQuery || !query->searchText || query->idsSql.isEmpty() || query->rowsSql != heldQuery->rowsSql
+            || before.idsSql != heldQuery->idsSql || before.otherValues != valuesButSearched(*heldQuery)
+            || before.rowIds.size() != before.rows.size())
+            return false;
+        const QVariantMap queryTemplate = config.value(QStringLiteral("get-%1-query").arg(tables.at(qsizetype(t)))).toMap();
+        auto search = HeldRowSearch::of(queryTemplate, *query);
+        if (!search)
+            return false;
+        searches.push_back(std::move(*search));
+    }
+    for (size_t t = 0; t < queries.size(); ++t) {
+        const Fetched &before = (*heldTables)[t];
+        Fetched &table = fetched[t];
+        table.idsSql = queries[t]->idsSql;
+        table.otherValues = valuesButSearched(*queries[t]);
+        for (size_t i = 0; i < before.rows.size(); ++i) {
+            const std::optional<bool> match = before.rows[i] ? searches[t].matches(*before.rows[i]) : std::nullopt;
+            if (!match)
+                return false;
+            if (*match) {
+                table.rows.push_back(before.rows[i]);
+                table.rowIds.push_back(before.rowIds[i]);
+            }
+        }
+    }
+    return true;
 }
 
 void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held, const Request &request,
@@ -332,11 +443,19 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     const QVariantList groupsInfo = mode == QLatin1String("groups") ? m_manager.groups().getAllGroupsWithCount(false, false, false)
                                                                     : QVariantList();
 
+    quint64 generation = 0;
+    m_manager.executeSQLQuery([&] { generation = m_rowCache.generation(m_manager); });
+    std::vector<std::optional<CatalogueQuery>> queries;
+    for (const QString &table : tables)
+        queries.push_back(listQuery(table, request, sorting));
     std::vector<Fetched> fetched(size_t(tables.size()));
-    for (size_t t = 0; t < fetched.size(); ++t) {
-        if (isCancelled(operation))
-            return nullptr;
-        fetchTable(tables.at(qsizetype(t)), request, sorting, fetched[t]);
+    if (!searchHeldRows(queries, request, sorting, generation, fetched)) {
+        fetched.assign(size_t(tables.size()), Fetched());
+        for (size_t t = 0; t < fetched.size(); ++t) {
+            if (isCancelled(operation))
+                return nullptr;
+            fetchTable(queries[t], fetched[t]);
+        }
     }
     if (m_dropHeld.exchange(false)) {
         m_held.reset();
@@ -350,6 +469,18 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     std::vector<qint32> heldIndex;
     std::vector<ChangedTitle> changed;
     makeRecords(fetched, held, request, heldIndex, changed);
+    const bool ascending = defaults.collectionSortDirection() == 0;
+    const QString key = CollectionListArrangement::heldKey(sorting, ascending);
+    const bool sameArrangement = held && !key.isEmpty() && held->key == key;
+    const QString notSpecified = m_manager.collectionList().notSpecifiedSectionTitle();
+    // Every title taken over where it was, under the same order and sections made of the rows
+    // alone: the last list is this one, and the records just made are dropped again.
+    if (sameArrangement && held == m_held.get() && held->items && !held->titles.empty() && changed.empty()
+        && count == held->count && held->searchText == request.searchString && held->notSpecified == notSpecified
+        && std::all_of(heldIndex.cbegin(), heldIndex.cend(), [index = qint32(0)](qint32 i) mutable { return i == index++; })) {
+        platform::DispatchQueue::global().async([fetched = std::move(fetched)] {});
+        return std::const_pointer_cast<CollectionItems>(held->items);
+    }
     // The records' rows beside them: the sort and the sections read them without asking each
     // record (under its lock) again.
     CollectionItemList records;
@@ -366,9 +497,6 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     if (isCancelled(operation))
         return nullptr;
 
-    const bool ascending = defaults.collectionSortDirection() == 0;
-    const QString key = CollectionListArrangement::heldKey(sorting, ascending);
-    const bool sameArrangement = held && !key.isEmpty() && held->key == key;
     // A switch to a sort that orders alike, with other sections (by title, into directors): the
     // titles whose order is read from the same title row keep their places.
     const QVariantMap ordering = orderOnly(sorting);
@@ -410,7 +538,7 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     for (size_t p = 0; p < sorted.size() && !titlesByIndex.empty(); ++p)
         titles[p] = titlesByIndex[sorted[p]];
     auto items = CollectionListArrangement::distribute(records, sorting, ascending, groupsInfo,
-                                                       m_manager.collectionList().notSpecifiedSectionTitle(), &rows, &titles,
+                                                       notSpecified, &rows, &titles,
                                                        held ? held->items.get() : nullptr);
     if (isCancelled(operation))
         return nullptr;
@@ -437,6 +565,9 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     next->key = key;
     next->orderKey = orderKey;
     next->searched = request.searchString.has_value();
+    next->searchText = request.searchString;
+    next->generation = generation;
+    next->notSpecified = notSpecified;
     next->count = count;
     next->sorted = std::move(sorted);
     if (!titles.empty()) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 struct CatalogueQuery;
+class DatabaseManagerFetchOptions;
 class VOVovazuduZeridav;
 namespace platform {
 class Operation;
@@ -89,6 +90,9 @@ private:
         std::vector<CollectionRowCache::Row> rows;
         std::vector<qint64> rowIds; // beside the rows, or empty when the held rows did not serve
         std::vector<CollectionItemPtr> records;
+        // The ids statement of its query and the query's values but the search text's, or empty.
+        QString idsSql;
+        QVariantList otherValues;
     };
     // The titles of a rebuilt list with their order and sections, which the next rebuild starts
     // from: it takes over the records of unchanged rows and, under the same order and sections,
@@ -96,8 +100,16 @@ private:
     struct Held;
     // The rebuilt list, or none when the operation was cancelled on the way.
     std::shared_ptr<CollectionItems> rebuild(const Request &request, const std::weak_ptr<platform::Operation> &operation);
+    DatabaseManagerFetchOptions listOptions(const QString &table, const Request &request, const QVariantMap &sorting);
     std::optional<CatalogueQuery> listQuery(const QString &table, const Request &request, const QVariantMap &sorting);
+    void fetchTable(const std::optional<CatalogueQuery> &query, Fetched &fetched);
     void fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched);
+    // For a search, at the generation the rows were fetched at and under the same other
+    // conditions: the rows that match among the last search's, when its text is held in this
+    // one, or among the list's without a search; found without a statement. False when that
+    // would not be exact.
+    bool searchHeldRows(const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
+                        const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched);
     // A held title listed again without its record (its row changed, or a screen changed the
     // record): its index in the held list and in the new one, both rows.
     struct ChangedTitle {

@@ -882,6 +882,16 @@ bool CollectionRowCache::searchedIds(VOVovazuduZeridav &manager, const Catalogue
     return true;
 }
 
+quint64 CollectionRowCache::generation(VOVovazuduZeridav &manager)
+{
+    std::lock_guard lock(m_mutex);
+    const Stamp stamp = stampOf(manager);
+    if (stamp.dataVersion < 0)
+        return 0;
+    follow(stamp);
+    return m_generation;
+}
+
 bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows,
                                std::vector<qint64> *fetchedIds)
 {

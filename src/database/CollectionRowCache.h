@@ -48,6 +48,9 @@ public:
     bool fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows,
                std::vector<qint64> *rowIds = nullptr);
     void clear();
+    // Moves on with every change fetch() sees: rows fetched at one generation are still the
+    // catalogue's while it stays. 0 when the catalogue cannot tell. Only inside a statement block.
+    quint64 generation(VOVovazuduZeridav &manager);
     // Title rows read from the catalogue since the cache was made.
     qint64 rowsRead() const { return m_rowsRead; }
 

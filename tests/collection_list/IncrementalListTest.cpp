@@ -2,6 +2,7 @@
 
 #include "database/CollectionRowCache.h"
 #include "database/RecordRow.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QString>
@@ -67,6 +68,19 @@ protected:
         ASSERT_TRUE(exec("insert into items_genres (genre_id, disc_item_id) select (select rowid from genres where name = 'Comedy'),"
                          " rowid from disc_items where id_on_server like 'V%' and rowid % 4 = 0")
                         .ok());
+        // Texts whose searches like answers in its own way: case folded for ASCII letters alone,
+        // pattern characters as plain ones, a barcode.
+        ASSERT_TRUE(exec("insert into disc_items (id_on_server, title, original_title, barcode) values"
+                         " ('X1', 'Élan title one', null, null), ('X2', 'élan title two', 'ÉLAN', '4711'),"
+                         " ('X3', '100% élan title', null, '100'), ('X4', '100x élan title', null, null),"
+                         " ('X5', '100%_ title', null, null)")
+                        .ok());
+        // A box set in the collection and a title of it, which a list of nested box sets shows only
+        // while searching.
+        ASSERT_TRUE(exec("insert into disc_items (id_on_server, title, is_box_set) values ('X7', 'Boxed set', 1)").ok());
+        ASSERT_TRUE(exec("insert into disc_items (id_on_server, title, parent_id_on_server, is_box_set_parent_in_collection)"
+                         " values ('X6', 'Boxed part', 'X7', 1)")
+                        .ok());
     }
 
     // The same list made by a list of its own over rows of its own: nothing carried over.
@@ -96,6 +110,10 @@ protected:
 TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
 {
     UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    // Box sets shown and not nested: a search then differs from the list only by its text.
+    TitleDefaultsSettings::shared().setIsDisplayBoxSetContainer(true);
+    const bool nested = TitleDefaultsSettings::shared().isNestDiscTitleBoxSets();
+    const bool shown = TitleDefaultsSettings::shared().isDisplayBoxSetContainer();
     struct Step {
         const char *what;
         std::function<void(int round)> apply;
@@ -113,6 +131,10 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
         {"two genres swap names", [](int) { sql(QStringLiteral("update genres set name = case name when 'Comedy' then 'Action' else 'Comedy' end where name in ('Comedy', 'Action')")); }},
         {"a title added", [](int round) { sql(QStringLiteral("insert into disc_items (id_on_server, title, _collection_num) values ('N%1', 'Ktitle new %1', 7)").arg(round)); }},
         {"a title removed", [](int round) { sql(QStringLiteral("delete from disc_items where id_on_server = 'V%1'").arg(10 + round)); }},
+        {"a title replaced by another", [](int round) {
+             sql(QStringLiteral("delete from disc_items where id_on_server = 'V%1'").arg(17 + round));
+             sql(QStringLiteral("insert into disc_items (id_on_server, title) values ('R%1', 'Atitle replaced %1')").arg(round));
+         }},
         {"a search", [](int) { search(QStringLiteral("title 1")); }},
         {"the search grows", [](int) { search(QStringLiteral("title 2")); }},
         // Titles the search hides are renamed later, through both renames.
@@ -123,7 +145,37 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
         {"a search without results", [](int) { search(QStringLiteral("title 2zz")); }},
         {"the empty result grows", [](int) { search(QStringLiteral("title 2zzz")); }},
         {"an edit enters the empty result", [](int round) { sql(QStringLiteral("update disc_items set title = 'Title 2zzz %1' where id_on_server = 'V%1'").arg(50 + round)); }},
+        {"a search short of a diacritic", [](int) { search(QStringLiteral("lan t")); }},
+        {"it grows past the diacritic", [](int) { search(QStringLiteral("élan T")); }},
+        {"it grows in another case", [](int) { search(QStringLiteral("élan TI")); }},
+        {"a keystroke right after an edit", [](int round) {
+             sql(QStringLiteral("update disc_items set title = 'élan tix %1' where id_on_server = 'V7'").arg(round));
+             search(QStringLiteral("élan TIX"));
+         }},
+        {"the search shrinks", [](int) { search(QStringLiteral("élan")); }},
+        {"a search for a number", [](int) { search(QStringLiteral("10")); }},
+        {"it grows by a percent sign", [](int) { search(QStringLiteral("100%")); }},
+        {"it grows by an underscore", [](int) { search(QStringLiteral("100%_")); }},
+        {"a search by barcode", [](int) { search(QStringLiteral("47")); }},
+        {"it grows", [](int) { search(QStringLiteral("4711")); }},
         {"the search ended", [](int) { search(std::nullopt); }},
+        {"a search from the whole list", [](int) { search(QStringLiteral("title 1")); }},
+        {"it shrinks", [](int) { search(QStringLiteral("itle")); }},
+        {"box sets nested", [](int) {
+             search(std::nullopt);
+             TitleDefaultsSettings::shared().setIsNestDiscTitleBoxSets(true);
+         }},
+        {"a search finds a nested title", [](int) { search(QStringLiteral("boxed")); }},
+        {"box sets as before", [nested, shown](int) {
+             search(std::nullopt);
+             TitleDefaultsSettings::shared().setIsNestDiscTitleBoxSets(nested);
+             TitleDefaultsSettings::shared().setIsDisplayBoxSetContainer(shown);
+         }},
+        {"a search right after an edit", [](int round) {
+             sql(QStringLiteral("update disc_items set title = 'Ztitle 3 edited %1' where id_on_server = 'V9'").arg(round));
+             search(QStringLiteral("title 3"));
+         }},
+        {"that search ended", [](int) { search(std::nullopt); }},
         {"the direction switched", [](int round) { UserDefaultsManager::sharedManager().setCollectionSortDirection(round % 2 ? 0 : 1); }},
         {"an edit in the other direction", [](int round) { sql(QStringLiteral("update disc_items set title = 'Btitle %1', _collection_num = %1 where id_on_server = 'V30'").arg(round)); }},
     };

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+struct CatalogueQuery;
+class RecordRow;
+
+// A list query's search condition tested on held rows, for the template's plain form alone: some
+// column's text (null as '') contains the text, compared as like compares.
+class HeldRowSearch {
+public:
+    // None unless the condition is that form, binds the text at each place and each column reads
+    // under its own name from the rows.
+    static std::optional<HeldRowSearch> of(const QVariantMap &queryTemplate, const CatalogueQuery &query);
+
+    // Whether the row matches; none for a value like would see otherwise than as held (a real).
+    std::optional<bool> matches(const RecordRow &row) const;
+
+private:
+    QString m_needle;
+    QStringList m_columns;
+};
