@@ -186,10 +186,11 @@ platform::TableViewCell *ContributionImageViewController::cellForRowAtIndexPath(
     if (!cell)
         cell = ContributionScreenParts::makeValueCell(identifier);
     const QList<Choice> choices = choicesInSection(indexPath.section());
-    const Choice choice = choices.value(indexPath.row());
-    cell->textLabel()->setText(choice.title);
+    // A row past the choices shows empty (no copy of a default Choice: gcc 12 warns on its optional).
+    const Choice *choice = indexPath.row() >= 0 && indexPath.row() < choices.size() ? &choices.at(indexPath.row()) : nullptr;
+    cell->textLabel()->setText(choice ? choice->title : QString());
     const std::optional<QString> chosen = chosenValue(indexPath.section());
-    cell->setAccessoryType(chosen && choice.value == chosen ? platform::TableViewCell::AccessoryType::Checkmark
+    cell->setAccessoryType(choice && chosen && choice->value == chosen ? platform::TableViewCell::AccessoryType::Checkmark
                                                             : platform::TableViewCell::AccessoryType::None);
     return cell;
 }
