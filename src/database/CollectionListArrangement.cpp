@@ -79,14 +79,37 @@ QString sectionRowContext(const QString &mode, const QString &key)
         + QLatin1Char('|') + platform::Bundle::resourceDirectory();
 }
 
-// The columns a kept key reads: conclusiveSortTitle's (RecordDisplay), a property's, or the row
-// field itself.
+const QString groupsKey = QStringLiteral("conclusiveGroups");
+
+// Group sections hang on the row, the groups' localised names and the series-on-disc setting.
+// Only the names go in: the groups' counts change with most edits, which the titles never read.
+// Kept with the row only, not carried by the list (its held key does not name the groups).
+QString groupsRowContext(const QString &mode, const QString &key, const QVariantList &groupsInfo)
+{
+    if (mode != QLatin1String("groups") || key != groupsKey)
+        return {};
+    QString text = QStringLiteral("section|groups|") + key + QLatin1Char('|') + platform::preferredLanguage()
+        + QLatin1Char('|') + platform::Bundle::resourceDirectory() + QStringLiteral("|disc")
+        + QString::number(RecordSettings::tvSeriesOnDisc());
+    for (const QVariant &entry : groupsInfo) {
+        const QVariantMap group = entry.toMap();
+        text += QLatin1Char('\x1f') + group.value(QStringLiteral("name_english")).toString();
+        if (const auto localized = group.constFind(QStringLiteral("name_localized")); localized != group.constEnd())
+            text += QLatin1Char('\x1e') + localized->toString();
+    }
+    return text;
+}
+
+// The columns a kept key reads: conclusiveSortTitle's and conclusiveGroups' (RecordDisplay), a
+// property's, or the row field itself.
 QStringList columnsRead(const QString &key)
 {
     if (key == keptKey) {
         return {QStringLiteral("_sort_title"), QStringLiteral("original_title"), QStringLiteral("sort_title"),
                 QStringLiteral("_title"), QStringLiteral("title")};
     }
+    if (key == groupsKey)
+        return {QStringLiteral("group_name"), QStringLiteral("conc_connected_items_groups")};
     if (const auto property = rowProperties().constFind(key); property != rowProperties().constEnd())
         return *property;
     return {key.mid(int(std::strlen("data.")))};
@@ -468,10 +491,12 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     const QString mode = sorting.value(QStringLiteral("sections-distribution-mode")).toString();
     const QString sectionKey = sorting.value(QStringLiteral("section-title-key")).toString();
     CollectionSections::Titler titler(mode, groupsInfo, QDateTime::currentDateTimeUtc());
-    const RecordRow::Context sectionContext(sectionRowContext(mode, sectionKey));
+    const QString listedContext = sectionRowContext(mode, sectionKey);
+    const RecordRow::Context sectionContext(listedContext.isEmpty() ? groupsRowContext(mode, sectionKey, groupsInfo)
+                                                                    : listedContext);
     // Titles that hang on the row alone: those of the last list for its unchanged rows, and
     // handed back for the next one.
-    const bool titlesHeld = held && !sectionContext.isEmpty();
+    const bool titlesHeld = held && !listedContext.isEmpty();
     if (titlesHeld)
         held->resize(size_t(records.size()));
     else if (held)

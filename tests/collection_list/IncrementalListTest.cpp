@@ -2,9 +2,12 @@
 
 #include "database/CollectionRowCache.h"
 #include "database/RecordRow.h"
+#include "settings/GroupConfiguration.h"
+#include "settings/ListViewSettings.h"
 #include "settings/TitleDefaultsSettings.h"
 #include "settings/UserDefaultsManager.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariantMap>
 #include <QStringList>
@@ -208,9 +211,19 @@ TEST_F(IncrementalListTest, SortSwitchesAfterEditsListWhatAFreshListLists)
     sql(QStringLiteral("update disc_items set movie_item_id_on_server = 'M1' where id_on_server in ('V7', 'V9')"));
     sql(QStringLiteral("update disc_items set serie_item_id_on_server = 'S1' where id_on_server = 'V11'"));
     const QString groupNamed = QStringLiteral("(select rowid from groups where name_internal = '%1')");
+    // A disc with a group of its own as well as its movie's.
+    sql(QStringLiteral("update disc_items set _group_id = %1 where id_on_server = 'V9'").arg(groupNamed.arg(QStringLiteral("Owned"))));
     struct Step {
         const char *what;
         QString sql;
+        std::function<void(int round)> change = nullptr;
+    };
+    // Group sections also read the groups' shown names and the series-on-disc setting, neither
+    // of which changes a row.
+    const auto ownedNamed = [](int round) {
+        auto owned = std::make_shared<GroupConfiguration>(QStringLiteral("Owned"), QDateTime::currentDateTimeUtc());
+        owned->setCustomName(QStringLiteral("Mine %1").arg(round));
+        ListViewSettings::shared().setGroupsConfigurations({owned});
     };
     const Step steps[] = {
         {"nothing changed", {}},
@@ -221,6 +234,8 @@ TEST_F(IncrementalListTest, SortSwitchesAfterEditsListWhatAFreshListLists)
         {"a disc's group changed", QStringLiteral("update disc_items set _group_id = %1 where id_on_server = 'V%2'").arg(groupNamed.arg(QStringLiteral("Ordered")), QStringLiteral("%1"))},
         {"a movie's group changed", QStringLiteral("update movie_items set _group_id = %1 where id_on_server = 'M1'").arg(groupNamed.arg(QStringLiteral("WishList")))},
         {"a series' group cleared", QStringLiteral("update serie_items set _group_id = null where id_on_server = 'S1'")},
+        {"series on disc shown in their discs' groups", {}, [](int) { store().setValue(QStringLiteral("dTVSeriesOnDisc"), qint64(0)); }},
+        {"a group given a name of its own", {}, ownedNamed},
         {"a disc connected to the movie", QStringLiteral("update disc_items set movie_item_id_on_server = 'M1' where id_on_server = 'V%1'")},
         {"a disc's movie let go", QStringLiteral("update disc_items set movie_item_id_on_server = null where id_on_server = 'V7'")},
         {"a group renamed", QStringLiteral("update groups set name = 'Wished %1' where name_internal = 'WishList'")},
@@ -240,6 +255,8 @@ TEST_F(IncrementalListTest, SortSwitchesAfterEditsListWhatAFreshListLists)
         ++round;
         if (!step.sql.isEmpty())
             sql(step.sql.contains(QLatin1String("%1")) ? step.sql.arg(20 + round) : step.sql);
+        if (step.change)
+            step.change(round);
         for (int s = 0; s < 3; ++s) {
             const qint64 sortType = sortTypes[(round + s) % 3];
             SCOPED_TRACE(QStringLiteral("%1, then sort %2").arg(QLatin1String(step.what)).arg(sortType).toStdString());
@@ -250,6 +267,7 @@ TEST_F(IncrementalListTest, SortSwitchesAfterEditsListWhatAFreshListLists)
             ASSERT_EQ(recordValues(items), recordValues(fresh));
         }
     }
+    ListViewSettings::shared().setGroupsConfigurations({});
 }
 
 // A sort's extra fields are kept across changes to what they do not read: after a watched event or
