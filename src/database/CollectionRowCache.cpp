@@ -2,6 +2,7 @@
 
 #include "database/CatalogueProcessSettings.h"
 #include "database/CatalogueQueryBuilder.h"
+#include "database/SqlNames.h"
 #include "database/StatementCache.h"
 #include "database/VOVovazuduZeridav.h"
 #include "database/RecordPersistence.h"
@@ -72,210 +73,6 @@ CollectionRowCache::Stamp CollectionRowCache::stampOf(VOVovazuduZeridav &manager
     stamp.dataVersion = pragma("PRAGMA data_version");
     stamp.schemaVersion = pragma("PRAGMA schema_version");
     return stamp;
-}
-
-void CollectionRowCache::follow(const Stamp &stamp)
-{
-    bool followed = false;
-    const TitleChanges::Report changes = TitleChanges::take(static_cast<sqlite3 *>(const_cast<void *>(stamp.connection)),
-                                                            stamp.schemaVersion, &followed);
-    if (!followed) {
-        // A connection not seen before, maybe at a closed one's address and to another file:
-        // the readers open again next to it.
-        for (auto &reader : m_readers)
-            reader.reset();
-    }
-    if (stamp == m_stamp && followed)
-        return;
-    ++m_generation;
-    // Every change on the list's connection was reported, with the tables it was made in...
-    const bool reported = followed && m_stamp.connection == stamp.connection && m_stamp.dataVersion == stamp.dataVersion
-        && m_stamp.schemaVersion == stamp.schemaVersion && stamp.totalChanges - m_stamp.totalChanges == changes.count;
-    // ...and attributed to the titles it touched.
-    const bool attributed = reported && !changes.others && !changes.overflow;
-    m_stamp = stamp;
-    m_previous.clear();
-    // Held ids follow the titles each change touched; the log keeps a bounded number of them.
-    constexpr size_t kLoggedRows = 20000;
-    // A named value's titles too, for the conditions that read its table; a value that many
-    // titles show (a genre) is logged by its table alone.
-    if (attributed && changes.titleRows.size() <= kLoggedRows) {
-        LoggedChange change{m_generation, changes.titleRows, {}, changes.namedTables, false};
-        if (changes.titleRows.size() + changes.namedTitleRows.size() <= kLoggedRows)
-            change.namedTitleRows = changes.namedTitleRows;
-        else
-            change.namedUnlisted = !changes.namedTitleRows.empty();
-        m_loggedRows += change.titleRows.size() + change.namedTitleRows.size();
-        m_changeLog.push_back(std::move(change));
-        while (m_loggedRows > kLoggedRows) {
-            m_loggedRows -= m_changeLog.front().titleRows.size() + m_changeLog.front().namedTitleRows.size();
-            m_loggedSince = m_changeLog.front().generation;
-            m_changeLog.erase(m_changeLog.begin());
-        }
-    } else {
-        m_changeLog.clear();
-        m_loggedRows = 0;
-        m_loggedSince = m_generation;
-    }
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        Entry &entry = *it;
-        // A sort's extra fields that read none of the changed tables are as they were; the held
-        // rows they read through are checked as they are fetched.
-        if (reported && entry.onHeldRows && !entry.readsView && !readsAny(entry, changes.tables)) {
-            ++it;
-            continue;
-        }
-        if (!attributed) {
-            keepAsPrevious(std::move(entry));
-            it = m_entries.erase(it);
-            continue;
-        }
-        const int titleTable = followedTable(entry, changes.tables);
-        if (titleTable < 0) {
-            Entry previous;
-            previous.rowsSql = entry.rowsSql;
-            previous.titleTable = entry.titleTable;
-            previous.reader = entry.reader;
-            previous.rows = std::move(entry.rows);
-            keepAsPrevious(std::move(previous));
-            entry.rows.clear();
-            entry.stale.clear();
-            ++it;
-            continue;
-        }
-        for (const auto &[table, rowid] : changes.titleRows) {
-            if (table == titleTable) {
-                entry.rows.remove(rowid);
-                entry.stale.remove(rowid);
-            }
-        }
-        markStale(entry, changes);
-        ++it;
-    }
-}
-
-bool CollectionRowCache::readsAny(const Entry &entry, const std::vector<QByteArray> &tables)
-{
-    return std::any_of(tables.cbegin(), tables.cend(), [&entry](const QByteArray &table) { return entry.words.contains(table); });
-}
-
-int CollectionRowCache::followedTable(const Entry &entry, const std::vector<QByteArray> &tables)
-{
-    if (entry.titleTable >= 0)
-        return entry.titleTable;
-    // Extra fields that read other title tables, but their own table only through the title's
-    // row: a change to that table alone changes just the rows of the titles it touched.
-    if (!entry.onHeldRows || entry.ownTableJoined)
-        return -1;
-    const QByteArray own = entry.rowsTable.toLatin1();
-    const bool ownOnly = std::all_of(tables.cbegin(), tables.cend(),
-                                     [&entry, &own](const QByteArray &table) { return table == own || !entry.words.contains(table); });
-    return ownOnly ? TitleChanges::titleTableIndex(own.constData()) : -1;
-}
-
-namespace {
-
-// Whether SQL text names one of the tables, as a word ("items_genres" does not name "genres"); a
-// column of that name counts too, which only reads more again.
-bool namesTable(const QString &sql, const std::vector<QByteArray> &tables)
-{
-    return std::any_of(tables.cbegin(), tables.cend(), [&sql](const QByteArray &table) {
-        const QRegularExpression name(QStringLiteral(R"(\b%1\b)").arg(QRegularExpression::escape(QString::fromUtf8(table))),
-                                      QRegularExpression::CaseInsensitiveOption);
-        return sql.contains(name);
-    });
-}
-
-// The name a field gives its column ("... as conc_genres"), or empty.
-QString aliasOf(const QString &field)
-{
-    static const QRegularExpression alias(QStringLiteral(R"(\bas\s+(\w+)\s*$)"), QRegularExpression::CaseInsensitiveOption);
-    return alias.match(field).captured(1);
-}
-
-// A field that joins the names of the named values a title refers to: "(select
-// group_concat(genres.name, 'sep') from items_genres join genres on genres.rowid =
-// items_genres.genre_id where items_genres.disc_item_id = disc_items.rowid) as conc_genres". Its
-// order is that of the referring rows, which a rename leaves as it was.
-struct NamesList {
-    QByteArray table; // lower case
-    QByteArray separator;
-    QString alias;
-};
-
-std::optional<NamesList> namesListOf(const QString &field)
-{
-    static const QRegularExpression list(
-        QStringLiteral(R"(^\(\s*select\s+group_concat\(\s*(\w+)\.name\s*,\s*'([^']+)'\s*\)\s+from\s+(\w+)\s+join\s+\1\s+)"
-                       R"(on\s+\1\.rowid\s*=\s*\3\.\w+\s+where\s+\3\.\w+\s*=\s*\w+\.rowid\s*\)\s+as\s+(\w+)\s*$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = list.match(field);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return NamesList{match.captured(1).toLower().toUtf8(), match.captured(2).toUtf8(), match.captured(4)};
-}
-
-// `names`, joined by `separator`, into `renamed` with each name that is `from` made `to`.
-void renameIn(QByteArrayView names, const QByteArray &separator, const QByteArray &from, const QByteArray &to,
-              QByteArray &renamed)
-{
-    renamed.resize(0); // keeps its room for the next title
-    for (qsizetype start = 0;;) {
-        const qsizetype end = names.indexOf(separator, start);
-        const QByteArrayView name = names.sliced(start, (end < 0 ? names.size() : end) - start);
-        renamed += name == from ? QByteArrayView(to) : name;
-        if (end < 0)
-            break;
-        renamed += separator;
-        start = end + separator.size();
-    }
-}
-
-} // namespace
-
-void CollectionRowCache::markStale(Entry &entry, const TitleChanges::Report &changes)
-{
-    const std::vector<std::pair<int, qint64>> &titleRows = changes.namedTitleRows;
-    const std::vector<QByteArray> &namedTables = changes.namedTables;
-    if (titleRows.empty())
-        return;
-    // Renames hold for stale rows as they were when the renames began: rows stale from an
-    // earlier change are as they were before that one.
-    if (entry.stale.isEmpty()) {
-        entry.renames = changes.renames;
-        entry.renamesExact = !changes.namedOtherwise;
-    } else if (std::any_of(titleRows.cbegin(), titleRows.cend(),
-                           [&entry](const auto &title) { return title.first == entry.titleTable; })) {
-        entry.renamesExact = false;
-    }
-    if (entry.rows.isEmpty())
-        return;
-    QStringList reading;
-    for (const QString &field : std::as_const(entry.fields))
-        if (namesTable(field, namedTables))
-            reading << field;
-    // A join may read the value under another name, and rows read through other rows would keep
-    // reading the old ones: those titles are read again whole.
-    const bool inPart = !entry.onHeldRows && !namesTable(entry.from, namedTables);
-    if (inPart && reading.isEmpty())
-        return;
-    for (const auto &[table, rowid] : titleRows) {
-        if (table != entry.titleTable)
-            continue;
-        const auto found = entry.rows.find(rowid);
-        if (found == entry.rows.end())
-            continue;
-        if (inPart && !entry.stale.contains(rowid))
-            entry.stale.insert(rowid, *found);
-        entry.rows.erase(found);
-    }
-    if (!inPart)
-        return;
-    QStringList fields;
-    for (const QString &field : std::as_const(entry.fields))
-        if (reading.contains(field) || entry.staleFields.contains(field))
-            fields << field;
-    entry.staleFields = fields;
 }
 
 CollectionRowCache::Entry &CollectionRowCache::entryFor(const QString &rowsSql, const CatalogueQuery &query,
@@ -374,6 +171,12 @@ void CollectionRowCache::clear()
     m_loggedSince = m_generation;
     m_stamp = {};
     // The catalogue file may be replaced.
+    for (auto &reader : m_readers)
+        reader.reset();
+}
+
+void CollectionRowCache::closeReaders()
+{
     for (auto &reader : m_readers)
         reader.reset();
 }
@@ -519,7 +322,7 @@ bool CollectionRowCache::fetchRows(VOVovazuduZeridav &manager, const std::vector
             : TitleRowsReader(entry.rowsTable, fields, entry.from);
         QStringList names;
         for (const QString &field : std::as_const(entry.staleFields))
-            names << aliasOf(field);
+            names << sql_names::aliasOf(field);
         // A row read in part before reads through the row it was read from, so that renames do
         // not pile up rows; one read in part twice over other fields is read again whole. Decided
         // here, once per layout: both reading threads then only look up.
@@ -560,96 +363,6 @@ bool CollectionRowCache::fetchRows(VOVovazuduZeridav &manager, const std::vector
         std::sort(whole.begin(), whole.end());
     }
     return whole.empty() || fetchMissing(manager, whole, entry);
-}
-
-bool CollectionRowCache::renamedRows(VOVovazuduZeridav &manager, const Entry &entry, const std::vector<qint64> &stale,
-                                     const std::vector<Row> &staleRows, const std::vector<Row> &bases, FetchedRows &rows)
-{
-    if (!entry.renamesExact || entry.renames.empty())
-        return false;
-    std::vector<NamesList> lists;
-    for (const QString &field : entry.staleFields) {
-        std::optional<NamesList> list = namesListOf(field);
-        if (!list)
-            return false;
-        lists.push_back(std::move(*list));
-    }
-    // A name holding the separator would be taken for two.
-    for (const NamesList &list : lists) {
-        for (const TitleChanges::Report::Rename &rename : entry.renames)
-            if (rename.table == list.table && (rename.from.contains(QString::fromUtf8(list.separator))))
-                return false;
-        sqlite3_stmt *split = manager.cachedStatement(QStringLiteral("select count(*) from %1 where instr(name, ?1) > 0")
-                                                          .arg(QString::fromUtf8(list.table)));
-        if (!split)
-            return false;
-        sqlite3_bind_text(split, 1, list.separator.constData(), int(list.separator.size()), SQLITE_TRANSIENT);
-        const bool none = sqlite3_step(split) == SQLITE_ROW && sqlite3_column_int64(split, 0) == 0;
-        sqlite3_reset(split);
-        if (!none)
-            return false;
-    }
-    std::vector<std::pair<QByteArray, QByteArray>> renames; // per rename, as UTF-8
-    for (const TitleChanges::Report::Rename &rename : entry.renames)
-        renames.emplace_back(rename.from.toUtf8(), rename.to.toUtf8());
-    QStringList names;
-    for (const NamesList &list : lists)
-        names << list.alias;
-    // The layout of the rows read through each layout of held rows, as a read would make it.
-    std::vector<std::pair<const RecordRow::Layout *, std::shared_ptr<const RecordRow::Layout>>> layouts;
-    // Per layout of the stale rows, the column of each list.
-    std::vector<std::pair<const RecordRow::Layout *, std::vector<int>>> columns;
-    rows.reserve(stale.size());
-    std::vector<QByteArray> texts(lists.size());
-    std::vector<char> isNull(lists.size());
-    QByteArray other;
-    for (size_t i = 0; i < stale.size(); ++i) {
-        const Row &base = bases[i];
-        if (!base)
-            continue; // read whole
-        auto layout = std::find_if(layouts.begin(), layouts.end(),
-                                   [&base](const auto &known) { return known.first == base->layout().get(); });
-        if (layout == layouts.end())
-            layout = layouts.insert(layouts.end(), {base->layout().get(),
-                                                    std::make_shared<const RecordRow::Layout>(base->layout()->names() + names)});
-        const RecordRow &held = *staleRows[i];
-        auto column = std::find_if(columns.begin(), columns.end(),
-                                   [&held](const auto &known) { return known.first == held.layout().get(); });
-        if (column == columns.end()) {
-            std::vector<int> indices;
-            for (const NamesList &list : lists)
-                indices.push_back(held.layout()->indexOf(list.alias));
-            column = columns.insert(columns.end(), {held.layout().get(), std::move(indices)});
-        }
-        int values = 0;
-        qsizetype bytes = 0;
-        for (size_t l = 0; l < lists.size(); ++l) {
-            const QByteArrayView was = held.text(column->second[l]);
-            isNull[l] = was.isNull(); // no names: none renamed
-            if (isNull[l])
-                continue;
-            texts[l].resize(0);
-            texts[l].append(was.data(), was.size());
-            for (size_t r = 0; r < renames.size(); ++r) {
-                if (entry.renames[r].table == lists[l].table) {
-                    renameIn(texts[l], lists[l].separator, renames[r].first, renames[r].second, other);
-                    std::swap(texts[l], other);
-                }
-            }
-            ++values;
-            bytes += texts[l].size();
-        }
-        auto row = std::make_shared<RecordRow>(layout->second, base);
-        row->reserve(values, bytes);
-        for (size_t l = 0; l < lists.size(); ++l) {
-            if (isNull[l])
-                row->appendNull();
-            else
-                row->appendText(texts[l].constData(), int(texts[l].size()));
-        }
-        rows.emplace_back(stale[i], std::move(row));
-    }
-    return true;
 }
 
 bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &base,
@@ -789,7 +502,7 @@ bool CollectionRowCache::followIds(VOVovazuduZeridav &manager, const CatalogueQu
                     touched.push_back(rowid);
         };
         add(change.titleRows);
-        if (!change.namedTables.empty() && namesTable(query.idsSql, change.namedTables)) {
+        if (!change.namedTables.empty() && sql_names::namesTable(query.idsSql, change.namedTables)) {
             if (change.namedUnlisted)
                 return false;
             add(change.namedTitleRows);

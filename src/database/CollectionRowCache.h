@@ -174,6 +174,7 @@ private:
     // which holds them, with the extra fields read alone.
     bool fetchMerged(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &base, Entry &entry);
     Reader *readerFor(size_t index);
+    void closeReaders();
     void keepAsPrevious(Entry &&entry);
     // Swaps fetched rows that equal held-back ones for those.
     void reusePrevious(const QString &rowsSql, FetchedRows &rows);
