@@ -140,6 +140,19 @@ TEST_F(MoviesTableViewCellTest, SeparatorsFollowTheFlagsAndAReusedRowShowsNone)
     EXPECT_TRUE(cell.fullLineBottom()->isHidden());
     cell.setIsLastInTableViewSection(false);
     EXPECT_FALSE(cell.bottomLine()->isHidden());
+
+    // A new row given a middle row's flags (the list never sets "first") shows only the inset
+    // line, as a reused one does: no full-width line at its top.
+    FVMoviesTableViewCell fresh;
+    EXPECT_TRUE(fresh.fullLineTop()->isHidden());
+    EXPECT_TRUE(fresh.bottomLine()->isHidden());
+    EXPECT_TRUE(fresh.fullLineBottom()->isHidden());
+    fresh.setIsLastInTableViewSection(false);
+    fresh.setIsLastInTableView(false);
+    layOut(fresh);
+    EXPECT_TRUE(fresh.fullLineTop()->isHidden());
+    EXPECT_FALSE(fresh.bottomLine()->isHidden());
+    EXPECT_TRUE(fresh.fullLineBottom()->isHidden());
 }
 
 TEST_F(MoviesTableViewCellTest, FactoriesGoThroughTheThemesNibNames)

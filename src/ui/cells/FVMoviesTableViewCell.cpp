@@ -100,6 +100,9 @@ FVMoviesTableViewCell::FVMoviesTableViewCell(bool doubleSize, QWidget *parent)
     m_bottomLine = hairline(this);
     m_fullLineTop = hairline(this);
     m_fullLineBottom = hairline(this);
+    // A new row starts as a reused one does: no separator until its screen sets the flags.
+    for (platform::View *line : {m_bottomLine, m_fullLineTop, m_fullLineBottom})
+        line->setHidden(true);
     setSelectionStyle(SelectionStyle::Default);
     awakeFromNib();
     setIsDoubleSize(doubleSize);
