@@ -512,9 +512,9 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
         // Under the other sort nearly every row is another (its extra fields are others): one
         // that reads its order from the held one's row keeps its place, unread.
         RowKeeper source(columns);
-        RecordRow::SameColumns sameColumns(columns);
         for (const ChangedTitle &title : changed) {
-            const bool same = sameArrangement ? sameColumns(*title.before, *title.now) : source.of(title.before) == source.of(title.now);
+            const bool same = sameArrangement ? source.sameColumns(*title.before, *title.now)
+                                              : source.of(title.before) == source.of(title.now);
             if (same && !columns.isEmpty())
                 placeIndex[title.heldIndex] = qint32(title.index);
         }

@@ -390,24 +390,3 @@ bool RecordRow::baseAnswers(const QStringList &names) const
                         [this](const QString &name) { return m_layout->indexOf(name) >= m_baseColumns; });
 }
 
-const RecordRow *RecordRow::SameColumns::answering(const RecordRow *row)
-{
-    while (row->m_base) {
-        auto known = std::find_if(m_baseAnswers.begin(), m_baseAnswers.end(),
-                                  [row](const auto &layout) { return layout.first == row->m_layout.get(); });
-        if (known == m_baseAnswers.end())
-            known = m_baseAnswers.insert(m_baseAnswers.end(), {row->m_layout.get(), row->baseAnswers(m_names)});
-        if (!known->second)
-            break;
-        row = row->m_base.get();
-    }
-    return row;
-}
-
-bool RecordRow::SameColumns::operator()(const RecordRow &a, const RecordRow &b)
-{
-    if (answering(&a) == answering(&b))
-        return true;
-    return std::all_of(m_names.cbegin(), m_names.cend(),
-                       [&a, &b](const QString &name) { return a.value(name) == b.value(name); });
-}

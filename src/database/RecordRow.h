@@ -99,18 +99,6 @@ public:
     // most recent, so keeping one never drops the other.
     std::optional<quint64> derivedNumber(const Context &context) const;
     void keepDerivedNumber(const Context &context, quint64 number) const;
-    // Whether two rows hold the same values in the columns `names`: at once when both read them
-    // from one row (a row read again in part through the one it replaces), else by comparing.
-    class SameColumns {
-    public:
-        explicit SameColumns(QStringList names) : m_names(std::move(names)) {}
-        bool operator()(const RecordRow &a, const RecordRow &b);
-
-    private:
-        const RecordRow *answering(const RecordRow *row);
-        QStringList m_names;
-        std::vector<std::pair<const Layout *, bool>> m_baseAnswers; // decided once per layout
-    };
 
     // The row whose columns this one reads first, or null.
     const std::shared_ptr<const RecordRow> &base() const { return m_base; }

@@ -2,7 +2,9 @@
 
 #include "database/RecordRow.h"
 
+#include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,16 @@ public:
         while (row && row->base() && baseAnswers(*row))
             row = row->base().get();
         return row;
+    }
+
+    // Whether two rows hold the same values in the columns: at once when one row keeps them for
+    // both (a row read again in part through the one it replaces), else by comparing.
+    bool sameColumns(const RecordRow &a, const RecordRow &b)
+    {
+        if (of(&a) == of(&b))
+            return true;
+        return std::all_of(m_columns.cbegin(), m_columns.cend(),
+                           [&a, &b](const QString &name) { return a.value(name) == b.value(name); });
     }
 
 private:

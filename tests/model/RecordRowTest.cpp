@@ -1,5 +1,6 @@
 #include "database/RecordPersistence.h"
 #include "database/RecordRow.h"
+#include "database/RowKeeper.h"
 #include "model/DiscItem.h"
 #include "support/TestEnvironment.h"
 
@@ -162,13 +163,13 @@ TEST_F(RecordRowTest, RowsJoinedToAHeldRow)
     EXPECT_TRUE(row.text("absent").isNull());
 
     // Columns the base answers are the same at once; others are compared.
-    RecordRow::SameColumns sameTitle(QStringList{"title"});
-    EXPECT_TRUE(sameTitle(row, *joined(held, "Cameron")));
-    EXPECT_TRUE(sameTitle(row, *heldRow("Alien")));
-    EXPECT_FALSE(sameTitle(row, *joined(heldRow("Aliens"), "Scott")));
-    RecordRow::SameColumns sameDirector(QStringList{"title", "conc_directors"});
-    EXPECT_TRUE(sameDirector(row, *joined(heldRow("Alien"), "Scott")));
-    EXPECT_FALSE(sameDirector(row, *joined(held, "Cameron")));
+    RowKeeper sameTitle(QStringList{"title"});
+    EXPECT_TRUE(sameTitle.sameColumns(row, *joined(held, "Cameron")));
+    EXPECT_TRUE(sameTitle.sameColumns(row, *heldRow("Alien")));
+    EXPECT_FALSE(sameTitle.sameColumns(row, *joined(heldRow("Aliens"), "Scott")));
+    RowKeeper sameDirector(QStringList{"title", "conc_directors"});
+    EXPECT_TRUE(sameDirector.sameColumns(row, *joined(heldRow("Alien"), "Scott")));
+    EXPECT_FALSE(sameDirector.sameColumns(row, *joined(held, "Cameron")));
 }
 
 // A row keeps a few worked-out values; when a new one comes, the one asked for longest ago goes,
