@@ -389,6 +389,34 @@ TEST_F(MainMenuTest, TheStatisticsRowOpensTheKindMenu)
     EXPECT_FALSE(menu()->currentActionSheet());
 }
 
+// Cancelling the kind menu left the Statistics row marked beside the collection's row.
+TEST_F(MainMenuTest, CancellingTheKindMenuMarksTheCollectionRowAlone)
+{
+    const int collection = selectedRow();
+    ASSERT_GE(collection, 0);
+    harness.clickInWindow(cellOfType(FVMainMenuViewController::Statistics));
+    harness.settle();
+    FVActionSheetViewController *sheet = menu()->currentActionSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->cancelButton());
+    harness.clickInWindow(sheet->cancelButton());
+    harness.settle();
+    EXPECT_FALSE(menu()->currentActionSheet());
+    EXPECT_EQ(selectedRow(), collection);
+    FVMainMenuTableViewCell *statistics = cellOfType(FVMainMenuViewController::Statistics);
+    EXPECT_FALSE(statistics->isSelected());
+    EXPECT_FALSE(statistics->isHighlighted());
+    EXPECT_TRUE(cellOfType(FVMainMenuViewController::Collection)->isSelected());
+    // Drawn as the rows that were never touched.
+    const auto backdrop = [this](qint64 type) {
+        FVMainMenuTableViewCell *cell = cellOfType(type);
+        const QRect area = cell->convertRectTo(cell->bounds(), window()).toRect();
+        return window()->grab(area).toImage().pixelColor(area.width() - 8, area.height() / 2);
+    };
+    EXPECT_EQ(backdrop(FVMainMenuViewController::Statistics), backdrop(FVMainMenuViewController::Persons));
+    EXPECT_TRUE(layoutIsSound(*menu()->view()));
+}
+
 // On a tablet the kind menu hung from the middle of the window, not from the row.
 TEST_F(MainMenuTest, OnATabletTheKindMenuHangsFromTheStatisticsRow)
 {

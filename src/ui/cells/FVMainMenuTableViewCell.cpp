@@ -65,6 +65,9 @@ FVMainMenuTableViewCell::FVMainMenuTableViewCell(const QString &reuseIdentifier,
 void FVMainMenuTableViewCell::setupThemeColors()
 {
     FVBaseTableViewCell::setupThemeColors();
+    // The rows lie on the menu's own background: the base's row colour, applied again at every
+    // selection change, left a grey band on a row once chosen.
+    setBackgroundColor(Qt::transparent);
     if (!m_mainLabel)
         return;
     auto &themes = FVThemeManager::sharedManager();
