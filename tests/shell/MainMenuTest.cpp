@@ -436,6 +436,25 @@ TEST_F(MainMenuTest, OnATabletTheKindMenuHangsFromTheStatisticsRow)
     drain();
 }
 
+// On a tablet a click beside the kind menu, over the collection, closes it as a popover closes.
+// Drawn scaled to fit a smaller screen, every click after the row's went back to that row.
+TEST_F(MainMenuTest, OnATabletAClickBesideTheKindMenuClosesIt)
+{
+    harness.setDevice(ScreenHarness::Device::Tablet);
+    window()->applyDeviceSize();
+    window()->showFitting(QSizeF(1000, 1200));
+    drain();
+    harness.clickInWindow(cellOfType(FVMainMenuViewController::Statistics));
+    harness.settle();
+    FVActionSheetViewController *sheet = menu()->currentActionSheet();
+    ASSERT_TRUE(sheet);
+    const QRectF bounds = window()->bounds();
+    harness.clickInWindow(window(), QPointF(bounds.width() - 60, bounds.height() - 60));
+    harness.settle();
+    EXPECT_FALSE(menu()->currentActionSheet());
+    EXPECT_EQ(window()->topOverlay(), nullptr);
+}
+
 TEST_F(MainMenuTest, Screenshots)
 {
     for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {

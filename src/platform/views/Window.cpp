@@ -65,6 +65,13 @@ private:
             return;
         }
         const QPointF inEmbedded = event->pos() - subWidgetRect(embedded).topLeft();
+        // The gesture dispatcher gives a release straight to the view it pressed, so the proxy
+        // may never see it. Kept, that press sent every later click to the same old widget (a
+        // popover never closed from beside it): a press with no other button held starts afresh.
+        const bool startsAfresh = (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+            && event->buttons() == event->button();
+        if (startsAfresh || (type == QEvent::MouseMove && event->buttons() == Qt::NoButton))
+            m_pressed = nullptr;
         QWidget *target = m_pressed;
         if (!target) {
             target = embedded->childAt(inEmbedded.toPoint());
