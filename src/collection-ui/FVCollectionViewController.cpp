@@ -13,6 +13,7 @@
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "ui/services/SuggestCoverSizeHelper.h"
 #include "database/CollectionList.h"
+#include "database/VOVovazuduZeridav.h"
 #include "details/DetailsScreen.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
@@ -218,6 +219,7 @@ void FVCollectionViewController::registerObservers()
     };
     on(CollectionList::loadingDidStartNotification, &FVCollectionViewController::collectionItemsLoadingDidStart);
     on(CollectionList::loadingDidStopNotification, &FVCollectionViewController::collectionItemsLoadingDidStop);
+    on(CollectionList::itemsDidChangeNotification, &FVCollectionViewController::collectionItemsDidChange);
     on(QStringLiteral("DatabaseParentalLockChanged"), &FVCollectionViewController::updateUI);
     on(CollectionList::filtersChangedNotification, &FVCollectionViewController::updateUI);
     m_observers.push_back(observeWithName(center, FVNetworkManager::synchronizationDidFinishNotification, nullptr, nullptr,
@@ -463,6 +465,15 @@ void FVCollectionViewController::collectionItemsLoadingDidStart()
 {
     if (isViewLoaded())
         ProgressView::showInView(view(), platform::localized(QStringLiteral("Loading...")), loadingOverlayTag);
+}
+
+void FVCollectionViewController::collectionItemsDidChange()
+{
+    // A start shows the stored list while the list is still loading: the box covers no list.
+    if (!VOVovazuduZeridav::sharedManager().collectionList().collectionItems() || !isViewLoaded())
+        return;
+    ProgressView::removeFromView(view(), loadingOverlayTag);
+    m_bar->updateSectionIndexView();
 }
 
 void FVCollectionViewController::collectionItemsLoadingDidStop()
