@@ -11,6 +11,7 @@
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "collection/WholeCollectionList.h"
 #include "ui/services/SuggestCoverSizeHelper.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
@@ -469,11 +470,14 @@ void FVCollectionViewController::collectionItemsLoadingDidStart()
 
 void FVCollectionViewController::collectionItemsDidChange()
 {
-    // A start shows the stored list while the list is still loading: the box covers no list.
-    if (!VOVovazuduZeridav::sharedManager().collectionList().collectionItems() || !isViewLoaded())
+    // A start shows the stored list's first titles while the list is still loading: neither the
+    // box nor the reason for an empty list covers them. (A whole list ends its loading at once.)
+    const auto items = VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
+    if (!items || WholeCollectionList::isWhole(items) || !isViewLoaded())
         return;
     ProgressView::removeFromView(view(), loadingOverlayTag);
     m_bar->updateSectionIndexView();
+    updateUI();
 }
 
 void FVCollectionViewController::collectionItemsLoadingDidStop()

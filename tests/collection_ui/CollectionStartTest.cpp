@@ -45,9 +45,20 @@ protected:
         registerSharedWidgetScreens(platform::Registry::shared());
         // More titles than a start shows first, over every letter, so the later letters have none then.
         ASSERT_TRUE(exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 700) "
-                                        "insert into disc_items (id_on_server, title) "
-                                        "select 'L' || i, char(65 + (i * 7) % 26) || ' long ' || i from n"))
+                                        "insert into disc_items (id_on_server, title, _group_id) "
+                                        "select 'L' || i, char(65 + (i * 7) % 26) || ' long ' || i, "
+                                        "(select rowid from groups where name_internal = 'Owned') from n"))
                         .ok());
+        // The groups most users keep chosen: the screen says nothing of them once titles show,
+        // and covers the list with the reason while none does.
+        QVariantList chosen;
+        for (const QVariant &group : db().groups().getAllGroupsWithCount(false, false, false)) {
+            const QString name = group.toMap().value(QStringLiteral("name")).toString();
+            if (name == u"Owned" || name == u"Rented" || name == u"Digital")
+                chosen.append(group);
+        }
+        ASSERT_EQ(chosen.size(), 3);
+        db().collectionList().setCollectionContentGroups(chosen);
         settings().setCollectionSortByType(0);
         settings().setCollectionSortDirection(0);
         settings().setCollectionViewType(2);
@@ -144,6 +155,8 @@ TEST_F(CollectionStartTest, TheFirstTitlesShowUncoveredAndALaterLetterScrollsOnc
     startShowingTheFirstTitles(screen);
     const auto first = db().collectionList().collectionItems();
     EXPECT_FALSE(loadingBox()) << "the box stayed over the titles shown";
+    EXPECT_FALSE(list()->view()->isHidden()) << "the titles shown were hidden as if none were";
+    EXPECT_FALSE(table()->visibleCells().isEmpty());
     EXPECT_TRUE(screen.layoutIsSound());
     FVSectionIndexView *strip = m_collection->bar().sectionIndexView();
     ASSERT_FALSE(strip->isHidden());
