@@ -6,6 +6,7 @@
 #include "collection-ui/CollectionMenu.h"
 #include "collection-ui/CollectionNavigationBar.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
+#include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "database/StoredCollectionArrangement.h"
 #include "details/FVCollectionItemDetailsViewController.h"
@@ -15,9 +16,11 @@
 #include "platform/views/CollectionView.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/Registry.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
+#include "settings/CollectionViewType.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/DropdownMenuViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -61,7 +64,6 @@ protected:
         db().collectionList().setCollectionContentGroups(chosen);
         settings().setCollectionSortByType(0);
         settings().setCollectionSortDirection(0);
-        settings().setCollectionViewType(2);
         rebuildList();
         StoredCollectionArrangement::waitForSaves();
     }
@@ -76,12 +78,16 @@ protected:
 
     // A later start of the program: the screen shows, the list starts loading, and the stored
     // list's first titles are published while the rest is held until releaseTheRest().
-    FVCollectionViewController *startShowingTheFirstTitles(ScreenHarness &screen)
+    FVCollectionViewController *startShowingTheFirstTitles(ScreenHarness &screen, qint64 viewType = CollectionViewType::smallList)
     {
         platform::DispatchQueue::drainMain(std::chrono::seconds(10));
         FVNetworkManager::resetSharedManager();
         VOVovazuduZeridav::resetSharedManager();
         StoredCollectionArrangement::waitForSaves();
+        settings().setCollectionViewType(viewType);
+        m_rest = std::promise<void>();
+        m_released = false;
+        m_loaded = false;
         std::shared_future<void> rest = m_rest.get_future().share();
         CollectionList::setRestOfStartHold([rest] { rest.wait(); });
         m_collection = new FVCollectionViewController;
@@ -120,6 +126,13 @@ protected:
         return dynamic_cast<FVCollectionItemsListTableViewController *>(m_collection->currentMovieController());
     }
     platform::TableView *table() const { return list()->tableView(); }
+    // Whether the browse view shows the first title of the list's section `section`.
+    bool showsFirstTitleOf(int section) const
+    {
+        if (auto *wall = dynamic_cast<platform::CollectionView *>(m_collection->currentBrowseController()->mainView()))
+            return wall->indexPathsForVisibleItems().contains(platform::IndexPath(section + 1, 0));
+        return table()->indexPathsForVisibleRows().contains(platform::IndexPath(section, 0));
+    }
     FVCollectionItemDetailsViewController *pushedDetails() const
     {
         return dynamic_cast<FVCollectionItemDetailsViewController *>(m_navigation->topViewController());
@@ -151,35 +164,40 @@ private:
 
 TEST_F(CollectionStartTest, TheFirstTitlesShowUncoveredAndALaterLetterScrollsOnceItsTitlesAreIn)
 {
-    ScreenHarness screen;
-    startShowingTheFirstTitles(screen);
-    const auto first = db().collectionList().collectionItems();
-    EXPECT_FALSE(loadingBox()) << "the box stayed over the titles shown";
-    EXPECT_FALSE(list()->view()->isHidden()) << "the titles shown were hidden as if none were";
-    EXPECT_FALSE(table()->visibleCells().isEmpty());
-    EXPECT_TRUE(screen.layoutIsSound());
-    FVSectionIndexView *strip = m_collection->bar().sectionIndexView();
-    ASSERT_FALSE(strip->isHidden());
-    ASSERT_EQ(strip->indexes(), first->sectionSequence);
-    const int last = int(first->sectionSequence.size()) - 1;
-    ASSERT_TRUE(first->sections.value(first->sectionSequence.at(last)).isEmpty());
+    for (const qint64 viewType : {CollectionViewType::smallList, CollectionViewType::wall}) {
+        SCOPED_TRACE(viewType);
+        ScreenHarness screen;
+        startShowingTheFirstTitles(screen, viewType);
+        const auto first = db().collectionList().collectionItems();
+        platform::ScrollView *browse = m_collection->currentBrowseController()->mainView();
+        ASSERT_TRUE(browse);
+        EXPECT_FALSE(loadingBox()) << "the box stayed over the titles shown";
+        EXPECT_FALSE(m_collection->currentMovieController()->view()->isHidden()) << "the titles shown were hidden as if none were";
+        EXPECT_TRUE(showsFirstTitleOf(0));
+        EXPECT_TRUE(screen.layoutIsSound());
+        FVSectionIndexView *strip = m_collection->bar().sectionIndexView();
+        ASSERT_FALSE(strip->isHidden());
+        ASSERT_EQ(strip->indexes(), first->sectionSequence);
+        const int last = int(first->sectionSequence.size()) - 1;
+        ASSERT_TRUE(first->sections.value(first->sectionSequence.at(last)).isEmpty());
 
-    // A letter with titles scrolls at once; the last letter has none yet, so the list stays.
-    const int filled = 2;
-    clickLetter(screen, filled);
-    screen.settle();
-    EXPECT_TRUE(table()->indexPathsForVisibleRows().contains(platform::IndexPath(filled, 0)));
-    const QPointF offset = table()->contentOffset();
-    clickLetter(screen, last);
-    screen.settle();
-    EXPECT_EQ(table()->contentOffset(), offset) << "scrolled to a letter with no titles";
+        // A letter with titles scrolls at once; the last letter has none yet, so the list stays.
+        const int filled = 2;
+        clickLetter(screen, filled);
+        screen.settle();
+        EXPECT_TRUE(showsFirstTitleOf(filled));
+        const QPointF offset = browse->contentOffset();
+        clickLetter(screen, last);
+        screen.settle();
+        EXPECT_EQ(browse->contentOffset(), offset) << "scrolled to a letter with no titles";
 
-    const auto whole = loadTheRest(screen);
-    ASSERT_FALSE(whole->partial);
-    EXPECT_FALSE(loadingBox());
-    EXPECT_TRUE(table()->indexPathsForVisibleRows().contains(platform::IndexPath(last, 0)));
-    EXPECT_EQ(list()->itemAtIndexPath(platform::IndexPath(last, 0)), whole->sections.value(whole->sectionSequence.at(last)).first());
-    EXPECT_TRUE(screen.layoutIsSound());
+        const auto whole = loadTheRest(screen);
+        ASSERT_FALSE(whole->partial);
+        EXPECT_FALSE(loadingBox());
+        EXPECT_TRUE(showsFirstTitleOf(last)) << "the letter chosen was lost";
+        EXPECT_TRUE(screen.layoutIsSound());
+        screen.close();
+    }
 }
 
 TEST_F(CollectionStartTest, SelectAllAndAShakeActOnTheWholeListOnceItIsIn)
