@@ -371,10 +371,13 @@ void CollectionNavigationBar::menuBarButtonDidPress()
 void CollectionNavigationBar::cancelCheckedCollectionItemsButtonDidPress()
 {
     m_host.closeMenuAnimated(true);
-    VOVovazuduZeridav::sharedManager().favourites().uncheckAllItems();
-    updateBarButtonItems(true);
-    m_host.updateUI();
-    m_host.reloadCurrentControllerData();
+    // After a select all that waits for the whole list, as it was asked.
+    WholeCollectionList::whenWhole(&m_screen, [this] {
+        VOVovazuduZeridav::sharedManager().favourites().uncheckAllItems();
+        updateBarButtonItems(true);
+        m_host.updateUI();
+        m_host.reloadCurrentControllerData();
+    });
 }
 
 void CollectionNavigationBar::collectionViewTypeBarButtonDidPress()

@@ -145,6 +145,23 @@ protected:
         const double height = bounds.height() / double(strip->indexes().size());
         screen.clickInWindow(strip, QPointF(bounds.center().x(), (index + 0.5) * height));
     }
+    // Checks the first title, then chooses Select All in the menu where its row is drawn.
+    void checkOneAndSelectAll(ScreenHarness &screen)
+    {
+        db().collectionList().collectionItems()->queue.at(0)->switchChecked();
+        m_collection->bar().updateBarButtonItems(false);
+        m_collection->bar().actionBBI()->trigger();
+        screen.settle();
+        DropdownMenuViewController *menu = m_collection->menu().dropdownMenuViewController();
+        ASSERT_TRUE(menu);
+        const qsizetype selectAll = menu->menuRows().indexOf(Row::selectAll);
+        ASSERT_GE(selectAll, 0) << "the start of a list is never all of it";
+        auto *rows = menu->view()->findChild<platform::TableView *>();
+        ASSERT_TRUE(rows);
+        screen.clickInWindow(ScreenHarness::cellAt(rows, 0, int(selectAll)));
+        screen.settle();
+        EXPECT_FALSE(m_collection->menu().isMenuShown());
+    }
     static qsizetype distinctTitles(const CollectionItemList &queue)
     {
         QSet<const CollectionItem *> titles;
@@ -204,20 +221,7 @@ TEST_F(CollectionStartTest, SelectAllAndAShakeActOnTheWholeListOnceItIsIn)
 {
     ScreenHarness screen;
     startShowingTheFirstTitles(screen);
-    const auto first = db().collectionList().collectionItems();
-    first->queue.at(0)->switchChecked();
-    m_collection->bar().updateBarButtonItems(false);
-    m_collection->bar().actionBBI()->trigger();
-    screen.settle();
-    DropdownMenuViewController *menu = m_collection->menu().dropdownMenuViewController();
-    ASSERT_TRUE(menu);
-    const qsizetype selectAll = menu->menuRows().indexOf(Row::selectAll);
-    ASSERT_GE(selectAll, 0) << "the start of a list is never all of it";
-    auto *rows = menu->view()->findChild<platform::TableView *>();
-    ASSERT_TRUE(rows);
-    screen.clickInWindow(ScreenHarness::cellAt(rows, 0, int(selectAll)));
-    screen.settle();
-    EXPECT_FALSE(m_collection->menu().isMenuShown());
+    ASSERT_NO_FATAL_FAILURE(checkOneAndSelectAll(screen));
     EXPECT_EQ(db().favourites().checkedItems().size(), 1) << "select all acted on the first titles alone";
 
     // The shake's title is drawn from the whole list: here its last one, which the start lacks.
@@ -236,6 +240,20 @@ TEST_F(CollectionStartTest, SelectAllAndAShakeActOnTheWholeListOnceItIsIn)
     EXPECT_EQ(m_collection->navigationItem()->title(), QStringLiteral("%1 Titles Selected").arg(all));
     ASSERT_TRUE(pushedDetails());
     EXPECT_EQ(pushedDetails()->itemObj()->serviceId(), CollectionChrome::shakeCandidates(whole->queue).at(699)->serviceId());
+    EXPECT_TRUE(screen.layoutIsSound());
+}
+
+// Cancelling the marks while a select all waits: the marks end cleared, as the two were asked.
+TEST_F(CollectionStartTest, CancellingTheMarksAfterASelectAllThatWaitsClearsThemAll)
+{
+    ScreenHarness screen;
+    startShowingTheFirstTitles(screen);
+    ASSERT_NO_FATAL_FAILURE(checkOneAndSelectAll(screen));
+    ASSERT_TRUE(m_collection->bar().cancelCheckedBBI());
+    m_collection->bar().cancelCheckedBBI()->trigger();
+    screen.settle();
+    loadTheRest(screen);
+    EXPECT_TRUE(db().favourites().checkedItems().isEmpty());
     EXPECT_TRUE(screen.layoutIsSound());
 }
 
