@@ -1,5 +1,6 @@
 #include "collection-ui/CollectionCheckedDropdownMenuModel.h"
 
+#include "collection/WholeCollectionList.h"
 #include "ui/services/CollectionDropdownMenuModel.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/SerieItem.h"
@@ -71,7 +72,8 @@ QStringList CollectionCheckedDropdownMenuModel::menuRows()
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     const CollectionItemList checked = db.favourites().checkedItems();
     QStringList rows;
-    if (distinctTitleCount(db.collectionList().collectionItemsQueue()) != checked.size())
+    // The start of a list shown while the rest is read is never all of it.
+    if (!WholeCollectionList::isWhole() || distinctTitleCount(db.collectionList().collectionItemsQueue()) != checked.size())
         rows << Row::selectAll;
     rows << Row::favourites;
     if (hasNonSeries(checked))

@@ -4,6 +4,7 @@
 
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "collection-ui/FVCoverFlowViewController.h"
+#include "collection/WholeCollectionList.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "ui/services/DetailsPlayMenu.h"
@@ -270,6 +271,11 @@ void CollectionChrome::deviceShaken()
             return;
     if (!platform::SettingsStore::standard().value(shakeToOpenKey).toBool())
         return;
+    if (!WholeCollectionList::isWhole()) {
+        // A title of the whole list once it is read; asked again then, as the screen may be under another.
+        WholeCollectionList::whenWhole(&m_screen, [this] { deviceShaken(); });
+        return;
+    }
     const CollectionItemList titles = shakeCandidates(VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue());
     if (titles.isEmpty())
         return;

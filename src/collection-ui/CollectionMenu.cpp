@@ -3,6 +3,7 @@
 #include "collection-ui/CollectionMenu.h"
 
 #include "collection-ui/CollectionCheckedDropdownMenuModel.h"
+#include "collection/WholeCollectionList.h"
 #include "settings/ListViewSettings.h"
 #include "ui/services/CollectionDropdownMenuModel.h"
 #include "collection-ui/CollectionMenuActions.h"
@@ -166,10 +167,12 @@ void CollectionMenu::menuRowSelected(const QString &row)
         closeMenuAnimated(true);
     } else if (row == Row::selectAll) {
         closeMenuAnimated(true);
-        db.favourites().checkAllItems();
-        m_host.updateBarButtonItems();
-        m_host.updateUI();
-        m_host.reloadCurrentControllerData();
+        WholeCollectionList::whenWhole(&m_screen, [this] {
+            VOVovazuduZeridav::sharedManager().favourites().checkAllItems();
+            m_host.updateBarButtonItems();
+            m_host.updateUI();
+            m_host.reloadCurrentControllerData();
+        });
     } else if (row == Row::loan) {
         m_host.menuActions().lentCheckedCollectionItems();
     } else if (row == Row::watched) {

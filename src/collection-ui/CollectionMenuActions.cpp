@@ -5,6 +5,7 @@
 #include "account/LoginManager.h"
 #include "ui/services/CollectionDropdownMenuModel.h"
 #include "collection-ui/CollectionNumbering.h"
+#include "collection/WholeCollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/SerieItem.h"
 #include "personal/PersonalDataEditorScreen.h"
@@ -242,6 +243,11 @@ void CollectionMenuActions::createPDFReportIncludingOnlyCheckedItems(bool onlyCh
     const std::optional<QString> url = urlStringForPDFReport();
     if (!url || url->isEmpty())
         return;
+    if (!onlyChecked && !WholeCollectionList::isWhole()) {
+        // The report of the whole list, not of the start shown while the rest is read.
+        WholeCollectionList::whenWhole(&m_screen, [this] { createPDFReportIncludingOnlyCheckedItems(false); });
+        return;
+    }
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     const CollectionItemList titles = onlyChecked ? db.favourites().checkedItems() : db.collectionList().collectionItemsQueue();
     const std::optional<QString> body = generatePDFReportPostDataRepresentationForCheckedItems(titles);
@@ -291,12 +297,15 @@ void CollectionMenuActions::resetCollectionNumbers()
                 {}, m_screen.view(), [this, self](bool destructive) {
                     if (!self || !destructive)
                         return;
-                    CollectionItemList copies;
-                    const CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue();
-                    for (const CollectionItemPtr &record : queue)
-                        copies.append(record->copy());
                     m_host.closeMenuAnimated(true);
-                    numberCopies(copies);
+                    // Numbering only the start shown while the rest is read would give its numbers twice.
+                    WholeCollectionList::whenWhole(&m_screen, [this] {
+                        CollectionItemList copies;
+                        const CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue();
+                        for (const CollectionItemPtr &record : queue)
+                            copies.append(record->copy());
+                        numberCopies(copies);
+                    });
                 });
         },
         0);

@@ -7,6 +7,7 @@
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
+#include "collection/WholeCollectionList.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "groups/GroupChooserScreen.h"
@@ -31,6 +32,8 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -221,16 +224,33 @@ void CollectionNavigationBar::updateSectionIndexView()
         return;
     }
     QPointer<platform::ViewController> current = m_host.currentMovieController();
-    m_sectionIndexView->setCallback([current](int index) {
-        if (auto *target = dynamic_cast<FVCollectionChildViewControllerPublicInterface *>(current.data()))
-            target->scrollToSectionIndex(index);
-    });
+    m_sectionIndexView->setCallback([this](int index) { sectionIndexChosen(index); });
     m_sectionIndexView->setHidden(false);
     m_sectionIndexView->setIndexes(items->sectionSequence);
     m_sectionIndexView->setIsWallMode(dynamic_cast<FVCollectionItemsWallViewController *>(current.data()) != nullptr);
     browse->setIndexViewWidth(sectionIndexViewWidth);
     layoutSectionIndexView();
     m_sectionIndexView->raise();
+}
+
+void CollectionNavigationBar::sectionIndexChosen(int index)
+{
+    const std::shared_ptr<const CollectionItems> items = VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
+    const bool waits = m_heldSectionIndex >= 0;
+    m_heldSectionIndex = -1;
+    if (!WholeCollectionList::isWhole(items) && index >= 0 && index < items->sectionSequence.size()
+        && items->sections.value(items->sectionSequence.at(index)).isEmpty()) {
+        // Only the latest choice of a drag along the strip is kept.
+        m_heldSectionIndex = index;
+        if (!waits)
+            WholeCollectionList::whenWhole(&m_screen, [this] {
+                if (const int held = std::exchange(m_heldSectionIndex, -1); held >= 0)
+                    sectionIndexChosen(held);
+            });
+        return;
+    }
+    if (auto *target = dynamic_cast<FVCollectionChildViewControllerPublicInterface *>(m_host.currentMovieController()))
+        target->scrollToSectionIndex(index);
 }
 
 void CollectionNavigationBar::layoutSectionIndexView()
@@ -351,10 +371,13 @@ void CollectionNavigationBar::menuBarButtonDidPress()
 void CollectionNavigationBar::cancelCheckedCollectionItemsButtonDidPress()
 {
     m_host.closeMenuAnimated(true);
-    VOVovazuduZeridav::sharedManager().favourites().uncheckAllItems();
-    updateBarButtonItems(true);
-    m_host.updateUI();
-    m_host.reloadCurrentControllerData();
+    // After a select all that waits for the whole list, as it was asked.
+    WholeCollectionList::whenWhole(&m_screen, [this] {
+        VOVovazuduZeridav::sharedManager().favourites().uncheckAllItems();
+        updateBarButtonItems(true);
+        m_host.updateUI();
+        m_host.reloadCurrentControllerData();
+    });
 }
 
 void CollectionNavigationBar::collectionViewTypeBarButtonDidPress()

@@ -102,6 +102,9 @@ public:
 private:
     void makeBarButtonItems();
     void makeSearchBar();
+    // Scrolls the shown browse controller to the strip's section; one with no titles yet (the
+    // start of the list shown while the rest is read) is scrolled to once they are in.
+    void sectionIndexChosen(int index);
 
     platform::ViewController &m_screen;
     Host &m_host;
@@ -110,6 +113,8 @@ private:
     QPointer<platform::View> m_searchBarContainerView;
     QPointer<platform::SearchBar> m_searchBar;
     FVSectionIndexView *m_sectionIndexView = nullptr;
+    // The strip's last choice, waiting for the whole list; -1 when none waits.
+    int m_heldSectionIndex = -1;
     QPointer<platform::BarButtonItem> m_menuBBI;
     QPointer<platform::BarButtonItem> m_returnBBI;
     QPointer<platform::BarButtonItem> m_cancelCheckedBBI;

@@ -11,8 +11,10 @@
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "collection/WholeCollectionList.h"
 #include "ui/services/SuggestCoverSizeHelper.h"
 #include "database/CollectionList.h"
+#include "database/VOVovazuduZeridav.h"
 #include "details/DetailsScreen.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
@@ -218,6 +220,7 @@ void FVCollectionViewController::registerObservers()
     };
     on(CollectionList::loadingDidStartNotification, &FVCollectionViewController::collectionItemsLoadingDidStart);
     on(CollectionList::loadingDidStopNotification, &FVCollectionViewController::collectionItemsLoadingDidStop);
+    on(CollectionList::itemsDidChangeNotification, &FVCollectionViewController::collectionItemsDidChange);
     on(QStringLiteral("DatabaseParentalLockChanged"), &FVCollectionViewController::updateUI);
     on(CollectionList::filtersChangedNotification, &FVCollectionViewController::updateUI);
     m_observers.push_back(observeWithName(center, FVNetworkManager::synchronizationDidFinishNotification, nullptr, nullptr,
@@ -463,6 +466,18 @@ void FVCollectionViewController::collectionItemsLoadingDidStart()
 {
     if (isViewLoaded())
         ProgressView::showInView(view(), platform::localized(QStringLiteral("Loading...")), loadingOverlayTag);
+}
+
+void FVCollectionViewController::collectionItemsDidChange()
+{
+    // A start shows the stored list's first titles while the list is still loading: neither the
+    // box nor the reason for an empty list covers them. (A whole list ends its loading at once.)
+    const auto items = VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
+    if (!items || WholeCollectionList::isWhole(items) || !isViewLoaded())
+        return;
+    ProgressView::removeFromView(view(), loadingOverlayTag);
+    m_bar->updateSectionIndexView();
+    updateUI();
 }
 
 void FVCollectionViewController::collectionItemsLoadingDidStop()

@@ -117,6 +117,7 @@ private:
     void buildBrowseControllers();
     void collectionItemsLoadingDidStart();
     void collectionItemsLoadingDidStop();
+    void collectionItemsDidChange();
     void syncActivityDidChange();
     void deviceScaleDidChange();
     // Kept in currentActionSheet; `choice` hears a chosen row (not Cancel), and whether it was

@@ -33,6 +33,9 @@ struct CollectionItems {
     QStringList sectionSequence;                 // section titles in display order
     qint64 count = 0;                            // records fetched, each counted once
     CollectionItemList queue;                    // the sections' records in sequence order
+    // Only the start of the list (a start shows it from the stored list while the rest is
+    // read): the count and section titles are the whole list's, the records the first ones.
+    bool partial = false;
 };
 
 // The current collection list of the catalogue and its rebuilds: one rebuild at a time on the
@@ -72,8 +75,12 @@ public:
     // stale; returns once it is written. For the quit: the list shown is left as it is.
     void storeForNextStart();
     platform::OperationQueue &reloadQueue();
+    // Runs on the rebuild's thread once a start's first titles are published, before the rest
+    // is read: tests hold the rest there with a latch. None (the default) runs straight on.
+    static void setRestOfStartHold(std::function<void()> hold);
 
 private:
+    static std::function<void()> &restOfStartHold();
     struct Request {
         QDateTime askedAt;
         bool parentalActive = false;

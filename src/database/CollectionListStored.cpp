@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -36,6 +37,14 @@ QString path()
 }
 
 } // namespace stored_list
+
+std::function<void()> &CollectionList::restOfStartHold()
+{
+    static std::function<void()> hold;
+    return hold;
+}
+
+void CollectionList::setRestOfStartHold(std::function<void()> hold) { restOfStartHold() = std::move(hold); }
 
 bool CollectionList::takeRecords(std::vector<Fetched> &fetched, CollectionItemList &records, QList<qint64> &keys)
 {
@@ -92,7 +101,10 @@ std::shared_ptr<CollectionItems> CollectionList::storedList(const Request &reque
             return nullptr;
         if (arrangement->keys.size() <= stored_list::kHeadRecords)
             return head; // the whole list
+        head->partial = true;
         publish(head, request, operation.lock(), true);
+        if (const auto &hold = restOfStartHold())
+            hold();
     }
     // The rows are read as the rebuild reads them (and kept for it): the records are real ones.
     std::vector<Fetched> fetched(size_t(stored_list::titleTables.size()));

@@ -1,5 +1,8 @@
 #include "details/DetailsActions.h"
 
+#include "collection/WholeCollectionList.h"
+#include "database/CatalogueCollectionList.h"
+#include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsLinkedScreens.h"
 #include "details/DetailsMediaLoader.h"
@@ -169,10 +172,17 @@ void DetailsActions::handlePinch(platform::GestureRecognizer *recognizer)
 
 void DetailsActions::handleSwipe(platform::GestureRecognizer *recognizer)
 {
+    auto *swipe = dynamic_cast<platform::SwipeGestureRecognizer *>(recognizer);
+    turnPage(swipe && swipe->recognizedDirection() == platform::SwipeGestureRecognizer::Right);
+}
+
+void DetailsActions::turnPage(bool back)
+{
     const CollectionItemPtr item = m_host.item();
     if (!item || !m_host.storedInCatalogue())
         return;
-    const QList<CollectionItemPtr> list = VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue();
+    const auto items = VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
+    const QList<CollectionItemPtr> list = items ? items->queue : QList<CollectionItemPtr>();
     qsizetype position = -1;
     for (qsizetype index = 0; index < list.size(); ++index)
         // Row ids are per kind of record: a movie and a disc title can share one.
@@ -180,12 +190,14 @@ void DetailsActions::handleSwipe(platform::GestureRecognizer *recognizer)
             position = index;
             break;
         }
-    if (position < 0)
+    const qsizetype target = back ? position - 1 : position + 1;
+    // The start of a list shown while the rest is read holds every title before one of its own,
+    // but not the title after its last one.
+    if (!WholeCollectionList::isWhole(items) && (position < 0 || target >= list.size())) {
+        WholeCollectionList::whenWhole(m_screen, [this, back] { turnPage(back); });
         return;
-    auto *swipe = dynamic_cast<platform::SwipeGestureRecognizer *>(recognizer);
-    const bool toRight = swipe && swipe->recognizedDirection() == platform::SwipeGestureRecognizer::Right;
-    const qsizetype target = toRight ? position - 1 : position + 1;
-    if (target < 0 || target >= list.size())
+    }
+    if (position < 0 || target < 0 || target >= list.size())
         return;
     // The page turn (a cross-dissolve stands in for the curl).
     const CollectionItemPtr next = list.at(target);
@@ -368,6 +380,11 @@ void DetailsActions::deviceShaken()
             if (container->topViewController() != navigation)
                 return;
     } else if (!m_host.onScreen()) {
+        return;
+    }
+    if (!WholeCollectionList::isWhole()) {
+        // A title of the whole list once it is read; asked again then, as the screen may have gone.
+        WholeCollectionList::whenWhole(m_screen, [this] { deviceShaken(); });
         return;
     }
     const QList<CollectionItemPtr> list = VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue();

@@ -65,6 +65,8 @@ public:
 private:
     void handlePinch(platform::GestureRecognizer *recognizer);
     void handleSwipe(platform::GestureRecognizer *recognizer);
+    // Opens the title before (`back`) or after this one in the collection list.
+    void turnPage(bool back);
 
     platform::ViewController *m_screen;
     DetailsSheets &m_sheets;

@@ -12,49 +12,30 @@ namespace platform {
 
 namespace {
 
-// Feeds Qt's animations the controlled time instead of the display's ticks. Once started it
-// stays running for Qt, so Qt's animation timer never takes the real clock as its base. When
-// Qt's animations go idle the driver stops ticking; the time counts from zero again at Qt's
-// next query, which is Qt taking up animations again, so an idle gap never lands in the first
-// frame of the next animation.
+// Feeds Qt's animations the controlled time instead of the display's ticks. Qt starts it when
+// it takes up animations and stops it when they go idle; its time counts from zero at each
+// start, so an idle gap never lands in the first frame of the next animation.
 class ControlledAnimationDriver : public QAnimationDriver {
 public:
     void setTime(qint64 time) { m_time = time; }
     void advance() override
     {
-        if (m_animating)
+        if (isRunning())
             advanceAnimation();
     }
-    qint64 elapsed() const override
-    {
-        if (m_restartPending) {
-            m_restartPending = false;
-            m_animating = true;
-            m_startedAt = m_time;
-        }
-        return m_time - m_startedAt;
-    }
-    bool isAnimating() const { return m_animating; }
-    void stopForGood() { QAnimationDriver::stop(); }
+    qint64 elapsed() const override { return m_time - m_startedAt; }
+    bool isAnimating() const { return isRunning(); }
 
 protected:
     void start() override
     {
-        m_animating = true;
         m_startedAt = m_time;
         QAnimationDriver::start();
-    }
-    void stop() override
-    {
-        m_animating = false;
-        m_restartPending = true;
     }
 
 private:
     qint64 m_time = 0;
-    mutable qint64 m_startedAt = 0;
-    mutable bool m_restartPending = false;
-    mutable bool m_animating = false;
+    qint64 m_startedAt = 0;
 };
 
 struct ClockState {
@@ -111,16 +92,8 @@ void EventClock::setControlled(bool controlled)
         return;
     }
     // Animations still going (a screen left mid-slide) hand over to Qt's own driver on the real
-    // clock: uninstalled while Qt counts it running, Qt starts its own. Stopped first, they
-    // stayed registered with no driver ticking, and every animation of the next controlled
-    // stretch started behind Qt's last tick and never moved.
-    if (s.driver->isAnimating()) {
-        s.driver->uninstall();
-        s.driver->stopForGood();
-    } else {
-        s.driver->stopForGood();
-        s.driver->uninstall();
-    }
+    // clock: uninstalled while it runs, Qt starts its own.
+    s.driver->uninstall();
     delete s.driver;
     s.driver = nullptr;
     s.controlledTime = -1;

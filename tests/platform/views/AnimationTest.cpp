@@ -4,6 +4,7 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewAnimator.h"
 
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -249,4 +250,40 @@ TEST(AnimationClockTest, AnimationsRunAfterTheClockWasReleasedMidAnimation)
     EXPECT_EQ(second, std::optional<bool>(true));
     EXPECT_DOUBLE_EQ(left.presentationAlpha(), 0.0);
     EXPECT_DOUBLE_EQ(next.presentationAlpha(), 0.0);
+}
+
+// An animation stopped in the turn it started used to leave the clock's driver ticking for Qt
+// with nothing to animate: the next animation, after a pause or in the next test, took the
+// whole pause as its first frame and ended at once.
+TEST(AnimationClockTest, AnAnimationStoppedInTheTurnItStartedLeavesNothingBehind)
+{
+    const auto slides = [](const char *when) {
+        ControlledClock::advance(1000);
+        View view(QRectF(0, 0, 10, 10));
+        std::optional<bool> finished;
+        View::animate(0.3, 0, View::AnimationCurve::Linear, [&] { view.setAlpha(0); }, [&](bool f) { finished = f; });
+        ControlledClock::advance(150);
+        EXPECT_NEAR(view.presentationAlpha(), 0.5, 0.1) << when;
+        EXPECT_FALSE(finished.has_value()) << when;
+        ControlledClock::settle();
+        EXPECT_EQ(finished, std::optional<bool>(true)) << when;
+    };
+    const auto startedAndStopped = [] {
+        QVariantAnimation stopped;
+        stopped.setDuration(300);
+        stopped.setStartValue(0.0);
+        stopped.setEndValue(1.0);
+        stopped.start();
+        stopped.stop();
+        ControlledClock::advance(50);
+    };
+    {
+        ControlledClock clock;
+        slides("first");
+        startedAndStopped();
+        slides("after a pause");
+        startedAndStopped();
+    }
+    ControlledClock clock;
+    slides("in the next test");
 }
