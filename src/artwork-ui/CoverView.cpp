@@ -1,7 +1,5 @@
 #include "artwork-ui/CoverView.h"
 
-#include "database/CatalogueCollectionList.h"
-#include "database/VOVovazuduZeridav.h"
 #include "artwork-ui/CoverViewerSupport.h"
 #include "artwork-ui/ViewerGestures.h"
 #include "platform/foundation/Localization.h"
@@ -213,15 +211,13 @@ void CoverView::swiped(bool toLeft)
 {
     if (!m_inCollection || !m_itemObj)
         return;
-    const CollectionItemPtr next = CoverViewerSupport::neighbour(
-        VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue(), m_itemObj->serviceId(), toLeft,
-        m_showFront);
-    if (!next)
-        return;
-    setItemObj(next);
-    m_animation = toLeft ? 2 : 1;
-    m_frontCover.clear();
-    m_backCover.clear();
-    m_showFront = true;
-    showCover();
+    CoverViewerSupport::showNeighbourInShownList(this, m_itemObj->serviceId(), toLeft, m_showFront,
+                                                 [this, toLeft](const CollectionItemPtr &next) {
+        setItemObj(next);
+        m_animation = toLeft ? 2 : 1;
+        m_frontCover.clear();
+        m_backCover.clear();
+        m_showFront = true;
+        showCover();
+    });
 }

@@ -1,7 +1,5 @@
 #include "artwork-ui/CoverView_iPhone.h"
 
-#include "database/CatalogueCollectionList.h"
-#include "database/VOVovazuduZeridav.h"
 #include "artwork-ui/CoverViewerSupport.h"
 #include "artwork-ui/ViewerGestures.h"
 #include "platform/foundation/Localization.h"
@@ -330,14 +328,12 @@ void CoverView_iPhone::swiped(bool toLeft)
 {
     if (!m_inCollection || !m_itemObj)
         return;
-    const CollectionItemPtr next = CoverViewerSupport::neighbour(
-        VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue(), m_itemObj->serviceId(), toLeft,
-        m_isFrontOnScreen);
-    if (!next)
-        return;
-    m_neededSize = 2;
-    m_isFrontOnScreen = true;
-    setItemObjWithAnimation(next, toLeft ? 1 : 2);
+    CoverViewerSupport::showNeighbourInShownList(this, m_itemObj->serviceId(), toLeft, m_isFrontOnScreen,
+                                                 [this, toLeft](const CollectionItemPtr &next) {
+        m_neededSize = 2;
+        m_isFrontOnScreen = true;
+        setItemObjWithAnimation(next, toLeft ? 1 : 2);
+    });
 }
 
 void CoverView_iPhone::viewDidDoubleTap()

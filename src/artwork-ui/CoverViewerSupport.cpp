@@ -1,5 +1,9 @@
 #include "artwork-ui/CoverViewerSupport.h"
 
+#include "collection/WholeCollectionList.h"
+#include "database/CatalogueCollectionList.h"
+#include "database/CollectionList.h"
+#include "database/VOVovazuduZeridav.h"
 #include "model/CoverFiles.h"
 #include "model/CoverImageType.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -9,6 +13,8 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPointer>
+#include <utility>
 
 namespace CoverViewerSupport {
 
@@ -91,6 +97,26 @@ CollectionItemPtr neighbour(const QList<CollectionItemPtr> &queue, const QString
         return candidate;
     }
     return nullptr;
+}
+
+void showNeighbourInShownList(QObject *context, const QString &serviceId, bool forward, bool frontShown,
+                              std::function<void(const CollectionItemPtr &)> show)
+{
+    const auto items = VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
+    const CollectionItemPtr next = neighbour(items ? items->queue : QList<CollectionItemPtr>(), serviceId, forward,
+                                             frontShown);
+    if (next) {
+        show(next);
+        return;
+    }
+    // The first titles are the start of the whole list: only the whole one can say there is none.
+    if (WholeCollectionList::isWhole(items))
+        return;
+    WholeCollectionList::whenWhole(context, [context = QPointer<QObject>(context), serviceId, forward, frontShown,
+                                             show = std::move(show)]() mutable {
+        if (context)
+            showNeighbourInShownList(context, serviceId, forward, frontShown, std::move(show));
+    });
 }
 
 QImage decodeToFit(const QByteArray &data, const QSizeF &size)

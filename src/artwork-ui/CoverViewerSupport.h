@@ -3,6 +3,7 @@
 #include "model/CollectionItem.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QImage>
 #include <QList>
 #include <QSizeF>
@@ -47,6 +48,12 @@ bool hasStoredFrontCover(const CollectionItem &item);
 // Null when the title is not in the queue or nothing further qualifies.
 CollectionItemPtr neighbour(const QList<CollectionItemPtr> &queue, const QString &serviceId, bool forward,
                             bool frontShown);
+
+// The neighbour in the shown collection list, handed to `show`. While a start shows only the
+// list's first titles, a swipe that leads past them (or from a title not among them) is carried
+// out once the whole list is in, unless `context` has gone by then.
+void showNeighbourInShownList(QObject *context, const QString &serviceId, bool forward, bool frontShown,
+                              std::function<void(const CollectionItemPtr &)> show);
 
 // The encoded cover at the size that fits `size` keeping its proportions (larger or smaller
 // than it is), decoded at the nearest of libjpeg's fast reductions and scaled the rest of the

@@ -17,6 +17,9 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/ScrollView.h"
+#include "artwork-ui/CoverViewerSupport.h"
+#include "model/CoverFiles.h"
+#include "model/CoverImageType.h"
 #include "platform/views/Registry.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
@@ -29,6 +32,9 @@
 #include "ui/services/CollectionDropdownMenuModel.h"
 #include "ui/transitions/MotionWindow.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QSet>
 #include <chrono>
 #include <future>
@@ -288,6 +294,39 @@ TEST_F(CollectionStartTest, TheTitleAfterTheLastOneShownOpensOnceTheRestIsIn)
     const auto whole = loadTheRest(screen);
     EXPECT_EQ(details->itemObj()->serviceId(), whole->queue.at(first->queue.size())->serviceId());
     EXPECT_TRUE(screen.layoutIsSound());
+}
+
+// The cover viewer's swipe past the last title shown waits for the whole list, as the details do.
+TEST_F(CollectionStartTest, ACoverSwipePastTheFirstTitlesWaitsForTheRest)
+{
+    const CollectionItemList before = db().collectionList().collectionItems()->queue;
+    ASSERT_GT(before.size(), 401);
+    QImage cover(30, 40, QImage::Format_RGB32);
+    cover.fill(Qt::darkCyan);
+    // Only the titles either side of the start's end have covers, so a swipe passes no others.
+    for (const qsizetype index : {qsizetype(399), qsizetype(400)}) {
+        const QString path = CoverFiles::coverPathForServiceId(before.at(index)->serviceId(), CoverImageType::Front, 2);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(cover.save(path, "JPG"));
+    }
+    ScreenHarness screen;
+    startShowingTheFirstTitles(screen);
+    const auto first = db().collectionList().collectionItems();
+    ASSERT_EQ(first->queue.size(), 400);
+    const QString lastShown = first->queue.last()->serviceId();
+    ASSERT_EQ(lastShown, before.at(399)->serviceId());
+    QStringList shown;
+    const auto record = [&shown](const CollectionItemPtr &item) { shown << item->serviceId(); };
+    // Onwards from the last title shown, and back from one not shown yet: neither is known.
+    CoverViewerSupport::showNeighbourInShownList(m_collection, lastShown, true, true, record);
+    CoverViewerSupport::showNeighbourInShownList(m_collection, before.at(400)->serviceId(), false, true, record);
+    EXPECT_TRUE(shown.isEmpty());
+    loadTheRest(screen);
+    EXPECT_EQ(shown, (QStringList{before.at(400)->serviceId(), lastShown}));
+    // With the whole list in, a swipe is answered at once.
+    shown.clear();
+    CoverViewerSupport::showNeighbourInShownList(m_collection, lastShown, true, true, record);
+    EXPECT_EQ(shown, QStringList{before.at(400)->serviceId()});
 }
 
 } // namespace
