@@ -19,7 +19,6 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <sqlite3.h>
@@ -66,7 +65,7 @@ struct OwnConnection {
 };
 
 // Appends the sort title of each title `query` lists, in its order (ascending rowid), and the
-// key naming it; false when a statement failed.
+// key naming it; false when a statement failed or the query has another form.
 bool readSortTitles(const TitleRowsReader::StatementFor &statementFor, const CatalogueQuery &query, int kind,
                     std::vector<QString> &sortTitles, std::vector<qint64> &keys)
 {
@@ -80,34 +79,28 @@ bool readSortTitles(const TitleRowsReader::StatementFor &statementFor, const Cat
         if (sortTitleColumns.contains(name))
             fields.append(field);
     }
-    std::vector<qint64> ids;
-    sqlite3_stmt *statement = statementFor(query.idsSql);
+    // The ids statement with those columns beside each rowid, over the title table in rowid
+    // order: one pass, with no index walked and no rowids sorted (its conditions keep most titles).
+    const QString idsStart = QStringLiteral("select %1.rowid\nfrom %1\n").arg(query.rowsTable);
+    if (!query.idsSql.startsWith(idsStart))
+        return false;
+    sqlite3_stmt *statement = statementFor(QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral("\nfrom ")
+                                           + query.rowsTable + QStringLiteral(" not indexed\n")
+                                           + query.idsSql.mid(idsStart.size()));
     if (!statement)
         return false;
     RecordPersistence::bindValues(statement, query.values);
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-        ids.push_back(sqlite3_column_int64(statement, 0));
-    sqlite3_reset(statement);
-    if (rc != SQLITE_DONE)
-        return false;
-    // Plain columns of the title row need none of the joins.
-    const QRegularExpression plainColumn(
-        QStringLiteral(R"(^\s*%1\.\w+(\s+as\s+\w+)?\s*$)").arg(QRegularExpression::escape(query.rowsTable)),
-        QRegularExpression::CaseInsensitiveOption);
-    const bool plain = std::all_of(fields.cbegin(), fields.cend(),
-                                   [&plainColumn](const QString &field) { return plainColumn.match(field).hasMatch(); });
-    TitleRowsReader::Rows rows;
-    const TitleRowsReader reader(query.rowsTable, fields, plain ? query.rowsTable : query.rowsFrom);
-    if (!reader.read(statementFor, ids.data(), ids.size(), rows) || rows.size() != ids.size())
-        return false;
+    const auto layout = RecordPersistence::rowLayout(statement);
     const bool preferOriginal = RecordSettings::preferOriginalTitle();
     const bool dontUseSort = RecordSettings::dontUseSort();
-    for (const auto &[rowid, row] : rows) {
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto row = RecordPersistence::readRecordRow(statement, layout);
         sortTitles.push_back(RecordDisplay::conclusiveSortTitle(*row, preferOriginal, dontUseSort));
-        keys.push_back(StoredCollectionArrangement::rowKey(kind, rowid));
+        keys.push_back(StoredCollectionArrangement::rowKey(kind, sqlite3_column_int64(statement, 0)));
     }
-    return true;
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
 }
 
 bool cancelled(const std::weak_ptr<platform::Operation> &operation)

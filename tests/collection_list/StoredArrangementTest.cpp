@@ -331,20 +331,22 @@ TEST_F(StoredArrangementTest, AFirstStartOfALongListShowsItsStartAsTheWholeListS
         qint64 direction = 0;
         const char *setting = nullptr; // a title setting turned on
         QLocale locale{QLocale::English, QLocale::UnitedStates};
-        bool stale = false; // a list stored before the catalogue changed
+        bool locked = false; // the parental lock hides "Alien" (D1)
+        bool stale = false;  // a list stored before the catalogue changed
         bool headShown = true;
     };
     const Case cases[] = {
-        {"title ascending"},
-        {"title descending", 0, 1},
-        {"original titles preferred", 0, 0, "kPreferOriginalTitle"},
-        {"sort titles not used, descending", 0, 1, "DontUseSort"},
-        {"Swedish letters after Z", 0, 0, nullptr, QLocale(QLocale::Swedish, QLocale::Sweden)},
-        {"Swedish descending", 0, 1, nullptr, QLocale(QLocale::Swedish, QLocale::Sweden)},
-        {"stored list stale", 0, 0, nullptr, QLocale(QLocale::English, QLocale::UnitedStates), true},
+        {.name = "title ascending"},
+        {.name = "title descending", .direction = 1},
+        {.name = "original titles preferred", .setting = "kPreferOriginalTitle"},
+        {.name = "sort titles not used, descending", .direction = 1, .setting = "DontUseSort"},
+        {.name = "Swedish letters after Z", .locale = QLocale(QLocale::Swedish, QLocale::Sweden)},
+        {.name = "Swedish descending", .direction = 1, .locale = QLocale(QLocale::Swedish, QLocale::Sweden)},
+        {.name = "parental lock on", .locked = true},
+        {.name = "stored list stale", .stale = true},
         // Collection number and genre sections: the start is not worked out apart.
-        {"collection number", 1, 0, nullptr, QLocale(QLocale::English, QLocale::UnitedStates), false, false},
-        {"genres", 9, 0, nullptr, QLocale(QLocale::English, QLocale::UnitedStates), false, false},
+        {.name = "collection number", .sortType = 1, .headShown = false},
+        {.name = "genres", .sortType = 9, .headShown = false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,6 +358,11 @@ TEST_F(StoredArrangementTest, AFirstStartOfALongListShowsItsStartAsTheWholeListS
                 store().setValue(QString::fromLatin1(setting), true);
             else
                 store().removeValue(QString::fromLatin1(setting));
+        }
+        db().parental().setParentalPincode(c.locked ? QStringLiteral("1234") : QString());
+        if (c.locked) {
+            db().parental().setParentalMaxAllowed(5);
+            db().parental().setParentalAllowUnrated(true);
         }
         QFile::remove(storedPath());
         if (c.stale) {
@@ -377,7 +384,9 @@ TEST_F(StoredArrangementTest, AFirstStartOfALongListShowsItsStartAsTheWholeListS
         EXPECT_EQ(serviceIds(head.queue), serviceIds(whole.queue.mid(0, head.queue.size())));
         expectStartOf(head, whole);
         EXPECT_EQ(whole.queue.at(3)->userInfo().value(QStringLiteral("_checked")), QVariant(qint64(1)));
+        EXPECT_EQ(serviceIds(whole.queue).contains(QStringLiteral("D1")), !c.locked);
     }
+    db().parental().setParentalPincode(QString());
     store().removeValue(QStringLiteral("kPreferOriginalTitle"));
     store().removeValue(QStringLiteral("DontUseSort"));
 }
