@@ -7,6 +7,7 @@
 // given as ratios to the bare scan in that process. Run by hand, pinned where other work shares
 // the machine:
 //   taskset -c 6,7 build/bench/bench_CollectionList [count]
+#include "RowScan.h"
 #include "collection/DatabaseManagerFetchOptions.h"
 #include "database/CatalogueProcessSettings.h"
 #include "database/CatalogueQueryBuilder.h"
@@ -159,7 +160,7 @@ double timedKeystroke(VOVovazuduZeridav &db, const std::optional<QString> &text,
     return ms;
 }
 
-// Steps the rows without making records: `columns` reads every column as the list does.
+// Steps the rows of the queries without making records, each text column read as the list does.
 double scan(VOVovazuduZeridav &db, const QList<CatalogueQuery> &queries, qint64 *rows, double *cpu)
 {
     const double cpuStart = processCpuMs();
@@ -172,13 +173,7 @@ double scan(VOVovazuduZeridav &db, const QList<CatalogueQuery> &queries, qint64 
                 continue;
             for (int i = 0; i < query.values.size(); ++i)
                 sqlite3_bind_text(statement, i + 1, query.values.at(i).toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
-            const int columns = sqlite3_column_count(statement);
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                ++*rows;
-                for (int c = 0; c < columns; ++c)
-                    if (sqlite3_column_type(statement, c) == SQLITE_TEXT)
-                        sqlite3_column_text(statement, c);
-            }
+            *rows += stepEveryRow(statement);
             sqlite3_reset(statement);
         }
     });

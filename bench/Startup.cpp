@@ -1,14 +1,17 @@
 // Start-up of the application over a signed-in catalogue of 10,000 titles: from process start to
-// `main`, to the side-menu container on screen, to the first collection list on screen (from a
-// stored list, its first screenful), to the whole list on screen and to
+// `main`, to the side-menu container on screen, to the first collection list on screen (its first
+// screenful, from the stored list or on a first start from the sort titles), to the whole list on
+// screen and to
 // "CollectionItemsLoadingDidStop", with the title service answering and with it stalled, each
 // without the list's stored arrangement (the first start) and with it, and the shared libraries
-// mapped when the window shows (this program also links the fake title service). Each figure is
-// a fresh process; run under a display, by hand:
+// mapped when the window shows (this program also links the fake title service), beside the bare
+// SQLite scan of the title rows in the same run. Each figure is a fresh process; run under a
+// display, by hand:
 //   xvfb-run -a build/bench/bench_Startup [count] [runs]
 // FILVANO_BENCH_ROOT keeps the generated catalogue there for the next run of the same count (and
 // for profiling one launch: FILVANO_DATA_ROOT=<root> FILVANO_TESTING=1 bench_Startup --launch).
 #include "FakeTitleService.h"
+#include "RowScan.h"
 #include "account/LoginManager.h"
 #include "account/LoginManagerModel.h"
 #include "app/FilvanoAppDelegate.h"
@@ -27,6 +30,7 @@
 #include "settings/UserDefaultsManager.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
@@ -39,6 +43,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sqlite3.h>
 #include <unistd.h>
 #include <vector>
 
@@ -153,6 +158,33 @@ double median(std::vector<double> values)
     return values.empty() ? -1 : values[values.size() / 2];
 }
 
+// The bare SQLite scan of every title row (each column stepped, no records made) on a connection
+// of its own, median of three: what the start's figures compare with on a machine shared with
+// other work.
+double bareScanMs(const QString &catalogue, qint64 *rows)
+{
+    sqlite3 *db = nullptr;
+    std::vector<double> times;
+    if (sqlite3_open_v2(QFile::encodeName(catalogue).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer elapsed;
+            elapsed.start();
+            *rows = 0;
+            for (const char *table : {"disc_items", "serie_items", "movie_items"}) {
+                sqlite3_stmt *statement = nullptr;
+                if (sqlite3_prepare_v2(db, QByteArray("select rowid, * from ").append(table).constData(), -1, &statement,
+                                       nullptr) != SQLITE_OK)
+                    continue;
+                *rows += stepEveryRow(statement);
+                sqlite3_finalize(statement);
+            }
+            times.push_back(double(elapsed.nsecsElapsed()) / 1e6);
+        }
+    }
+    sqlite3_close(db);
+    return median(times);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -179,8 +211,13 @@ int main(int argc, char *argv[])
         QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), root, kept});
         root = kept;
     }
-    std::printf("start-up over %d titles, %d runs each (median ms from process start)\n", count, runs);
-    const QString stored = StoredCollectionArrangement::pathFor(root + QStringLiteral("/Documents/.Database/movies.sqlite"));
+    const QString catalogue = root + QStringLiteral("/Documents/.Database/movies.sqlite");
+    qint64 scanned = 0;
+    const double scan = bareScanMs(catalogue, &scanned);
+    std::printf("start-up over %d titles, %d runs each (median ms from process start); bare scan of the %lld title "
+                "rows %.0f ms\n",
+                count, runs, scanned, scan);
+    const QString stored = StoredCollectionArrangement::pathFor(catalogue);
     for (const char *mode : {"--launch", "--launch-stalled"}) {
         const char *service = qstrcmp(mode, "--launch") == 0 ? "service" : "stalled";
         // The first start of a catalogue, then the starts after it.

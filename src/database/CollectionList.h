@@ -143,6 +143,11 @@ private:
     // The start of the stored list: the rows of its first records, read by rowid.
     std::shared_ptr<CollectionItems> storedHead(const Request &request, const QVariantMap &sorting,
                                                 const StoredCollectionArrangement::Arrangement &arrangement);
+    // With no stored arrangement to trust, for a long list sorted by title: the arrangement of
+    // its start, worked out from every listed title's sort title; none for another sorting or a
+    // short list, or when a statement failed.
+    std::optional<StoredCollectionArrangement::Arrangement> titleHeadArrangement(const Request &request,
+                                                                                 const QVariantMap &sorting);
     // Marks set on the stored list's records while the rebuild ran, set on the rebuilt list's
     // (over the places both show: the stored list's start shows fewer).
     static void carryCheckMarks(const CollectionItems &stored, const CollectionItems &rebuilt);

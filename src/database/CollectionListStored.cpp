@@ -4,12 +4,24 @@
 #include "database/CollectionList.h"
 
 #include "database/CatalogueQueryBuilder.h"
+#include "database/RecordPersistence.h"
+#include "database/SqlNames.h"
+#include "database/StatementCache.h"
 #include "database/TitleRowsReader.h"
+#include "database/TitleSortedHead.h"
 #include "database/VOVovazuduZeridav.h"
+#include "model/RecordDisplay.h"
+#include "model/RecordSettings.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
+#include "settings/ListViewSettings.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <sqlite3.h>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -24,6 +36,73 @@ const QStringList titleTables{QStringLiteral("disc_items"), QStringLiteral("seri
 const QStringList recordClasses{QStringLiteral("DiscItem"), QStringLiteral("SerieItem"), QStringLiteral("MovieItem")};
 // More than any screen shows at once, so that the start shows no gap where the rest will be.
 constexpr qsizetype kHeadRecords = 400;
+
+// Below this many titles the whole list is read, sorted and divided about as soon as its start
+// would be: a first start shows it at once.
+constexpr qsizetype kHeadFromRecords = 5000;
+// What a title's sort title reads (RecordDisplay).
+const QStringList sortTitleColumns{QStringLiteral("_sort_title"), QStringLiteral("original_title"),
+                                   QStringLiteral("sort_title"), QStringLiteral("_title"), QStringLiteral("title")};
+
+// A read-only connection of its own: the screens of the start ask the catalogue's connection for
+// their counts meanwhile, and would wait behind a read of every title.
+struct OwnConnection {
+    sqlite3 *db = nullptr;
+    std::unique_ptr<StatementCache> statements; // null when the file could not be opened
+
+    OwnConnection()
+    {
+        const QByteArray file = QFile::encodeName(VOVovazuduZeridav::databaseFilePath());
+        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+            statements = std::make_unique<StatementCache>(db);
+    }
+    ~OwnConnection()
+    {
+        statements.reset();
+        sqlite3_close_v2(db);
+    }
+    OwnConnection(const OwnConnection &) = delete;
+    OwnConnection &operator=(const OwnConnection &) = delete;
+};
+
+// Appends the sort title of each title `query` lists, in its order (ascending rowid), and the
+// key naming it; false when a statement failed or the query has another form.
+bool readSortTitles(const TitleRowsReader::StatementFor &statementFor, const CatalogueQuery &query, int kind,
+                    std::vector<QString> &sortTitles, std::vector<qint64> &keys)
+{
+    // The columns the sort title reads, under the names the list's rows give them.
+    QStringList fields{query.rowsTable + QStringLiteral(".rowid as rowid")};
+    for (const QString &field : query.rowsFields) {
+        if (field.contains(QLatin1Char('*')))
+            return false;
+        const QString alias = sql_names::aliasOf(field);
+        const QString name = alias.isEmpty() ? field.section(QLatin1Char('.'), -1).trimmed() : alias;
+        if (sortTitleColumns.contains(name))
+            fields.append(field);
+    }
+    // The ids statement with those columns beside each rowid, over the title table in rowid
+    // order: one pass, with no index walked and no rowids sorted (its conditions keep most titles).
+    const QString idsStart = QStringLiteral("select %1.rowid\nfrom %1\n").arg(query.rowsTable);
+    if (!query.idsSql.startsWith(idsStart))
+        return false;
+    sqlite3_stmt *statement = statementFor(QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral("\nfrom ")
+                                           + query.rowsTable + QStringLiteral(" not indexed\n")
+                                           + query.idsSql.mid(idsStart.size()));
+    if (!statement)
+        return false;
+    RecordPersistence::bindValues(statement, query.values);
+    const auto layout = RecordPersistence::rowLayout(statement);
+    const bool preferOriginal = RecordSettings::preferOriginalTitle();
+    const bool dontUseSort = RecordSettings::dontUseSort();
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto row = RecordPersistence::readRecordRow(statement, layout);
+        sortTitles.push_back(RecordDisplay::conclusiveSortTitle(*row, preferOriginal, dontUseSort));
+        keys.push_back(StoredCollectionArrangement::rowKey(kind, sqlite3_column_int64(statement, 0)));
+    }
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
+}
 
 bool cancelled(const std::weak_ptr<platform::Operation> &operation)
 {
@@ -93,8 +172,22 @@ std::shared_ptr<CollectionItems> CollectionList::storedList(const Request &reque
     if (!stamp.isValid())
         return nullptr;
     const auto arrangement = StoredCollectionArrangement::load(stored_list::path(), stamp);
-    if (!arrangement || stored_list::cancelled(operation))
+    if (stored_list::cancelled(operation))
         return nullptr;
+    if (!arrangement) {
+        // Nothing stored to trust (a first start, or the catalogue or a setting changed since):
+        // a long list's start, when its sorting lets it be worked out without the whole list,
+        // shows while the rebuild reads, sorts and divides every title.
+        const auto headArrangement = titleHeadArrangement(request, sorting);
+        if (!headArrangement || stored_list::cancelled(operation))
+            return nullptr;
+        auto head = storedHead(request, sorting, *headArrangement);
+        if (head && StoredCollectionArrangement::currentStamp(m_manager, request.parentalActive) == stamp) {
+            platform::logLine(QStringLiteral("collection list start worked out from its titles in %1 ms").arg(elapsed.elapsed()));
+            publish(head, request, operation.lock(), true);
+        }
+        return nullptr;
+    }
     if (auto head = storedHead(request, sorting, *arrangement)) {
         // A write that landed while the rows were read may have moved any of them.
         if (!(StoredCollectionArrangement::currentStamp(m_manager, request.parentalActive) == stamp))
@@ -176,17 +269,51 @@ std::shared_ptr<CollectionItems> CollectionList::storedHead(const Request &reque
     return StoredCollectionArrangement::arrangeHead(arrangement, records, keys);
 }
 
+std::optional<StoredCollectionArrangement::Arrangement> CollectionList::titleHeadArrangement(const Request &request,
+                                                                                             const QVariantMap &sorting)
+{
+    if (!TitleSortedHead::covers(sorting))
+        return std::nullopt;
+    stored_list::OwnConnection connection;
+    if (!connection.statements)
+        return std::nullopt;
+    const TitleRowsReader::StatementFor statementFor = [&connection](const QString &sql) {
+        return connection.statements->statement(sql);
+    };
+    std::vector<QString> sortTitles;
+    std::vector<qint64> keys;
+    for (qsizetype t = 0; t < stored_list::titleTables.size(); ++t) {
+        const auto query = listQuery(stored_list::titleTables.at(t), request, sorting);
+        if (!query || query->idsSql.isEmpty() || query->rowsSql.isEmpty()
+            || !stored_list::readSortTitles(statementFor, *query,
+                                            StoredCollectionArrangement::kindOfClass(stored_list::recordClasses.at(t)),
+                                            sortTitles, keys))
+            return std::nullopt;
+    }
+    if (keys.size() < size_t(stored_list::kHeadFromRecords))
+        return std::nullopt;
+    const bool ascending = ListViewSettings::shared().collectionSortDirection() == 0;
+    return TitleSortedHead::arrange(sortTitles, keys, sorting, ascending,
+                                    m_manager.collectionList().notSpecifiedSectionTitle(), stored_list::kHeadRecords);
+}
+
 void CollectionList::carryCheckMarks(const CollectionItems &stored, const CollectionItems &rebuilt)
 {
-    // Both lists hold the same titles in the same places; a place that differs is left alone.
+    // Both lists hold the same titles in the same places; a place that differs is left alone,
+    // and told: the titles shown first then moved when the whole list came.
     const QString checkedKey = QStringLiteral("_checked");
+    qsizetype differs = stored.sectionSequence == rebuilt.sectionSequence && stored.count == rebuilt.count ? -1 : 0;
     for (qsizetype i = 0; i < std::min(stored.queue.size(), rebuilt.queue.size()); ++i) {
         const CollectionItemPtr &before = stored.queue.at(i);
         const CollectionItemPtr &now = rebuilt.queue.at(i);
+        if (differs < 0 && StoredCollectionArrangement::recordKey(*before) != StoredCollectionArrangement::recordKey(*now))
+            differs = i;
         const QVariant mark = before->userInfo().value(checkedKey);
         if (mark != now->userInfo().value(checkedKey) && before->serviceId() == now->serviceId())
             now->setUserInfoValue(mark, checkedKey);
     }
+    if (differs >= 0)
+        platform::logLine(QStringLiteral("collection list shown first differs from the rebuilt one at %1").arg(differs));
 }
 
 StoredCollectionArrangement::Stamp CollectionList::storedStamp(const Request &request) const

@@ -1,5 +1,6 @@
 #include "model/RecordDisplay.h"
 
+#include "database/RecordRow.h"
 #include "model/RecordSettings.h"
 #include "platform/foundation/Localization.h"
 
@@ -143,23 +144,38 @@ namespace {
 
 // "_title"; else "original_title" when the original is preferred; else "title", else
 // "original_title". Invalid when none is present.
-QVariant chosenTitle(const CollectionItem &item, bool preferOriginal)
+template <typename Value>
+QVariant chosenTitle(const Value &value, bool preferOriginal)
 {
-    QVariant title = item.value(QStringLiteral("_title"));
+    QVariant title = value(QStringLiteral("_title"));
     if (!title.isValid() && preferOriginal)
-        title = item.value(QStringLiteral("original_title"));
+        title = value(QStringLiteral("original_title"));
     if (!title.isValid())
-        title = item.value(QStringLiteral("title"));
+        title = value(QStringLiteral("title"));
     if (!title.isValid())
-        title = item.value(QStringLiteral("original_title"));
+        title = value(QStringLiteral("original_title"));
     return title;
+}
+
+template <typename Value>
+QString sortTitleOf(const Value &value, bool preferOriginal, bool dontUseSort)
+{
+    QVariant candidate = value(QStringLiteral("_sort_title"));
+    if (!candidate.isValid() && preferOriginal)
+        candidate = value(QStringLiteral("original_title"));
+    if (!candidate.isValid())
+        candidate = value(QStringLiteral("sort_title"));
+    if (candidate.isValid() && !dontUseSort)
+        return candidate.toString();
+    return chosenTitle(value, preferOriginal).toString();
 }
 
 } // namespace
 
 QString RecordDisplay::conclusiveTitle(const CollectionItem &item)
 {
-    const QVariant title = chosenTitle(item, RecordSettings::preferOriginalTitle());
+    const QVariant title = chosenTitle([&item](const QString &key) { return item.value(key); },
+                                       RecordSettings::preferOriginalTitle());
     if (!title.isValid())
         return platform::localized(QStringLiteral("Unknown title"));
     return title.toString();
@@ -167,15 +183,13 @@ QString RecordDisplay::conclusiveTitle(const CollectionItem &item)
 
 QString RecordDisplay::conclusiveSortTitle(const CollectionItem &item)
 {
-    const bool preferOriginal = RecordSettings::preferOriginalTitle();
-    QVariant candidate = item.value(QStringLiteral("_sort_title"));
-    if (!candidate.isValid() && preferOriginal)
-        candidate = item.value(QStringLiteral("original_title"));
-    if (!candidate.isValid())
-        candidate = item.value(QStringLiteral("sort_title"));
-    if (candidate.isValid() && !RecordSettings::dontUseSort())
-        return candidate.toString();
-    return chosenTitle(item, preferOriginal).toString();
+    return sortTitleOf([&item](const QString &key) { return item.value(key); }, RecordSettings::preferOriginalTitle(),
+                       RecordSettings::dontUseSort());
+}
+
+QString RecordDisplay::conclusiveSortTitle(const RecordRow &row, bool preferOriginal, bool dontUseSort)
+{
+    return sortTitleOf([&row](const QString &key) { return row.value(key); }, preferOriginal, dontUseSort);
 }
 
 QVariant RecordDisplay::conclusiveRating(const CollectionItem &item)

@@ -2,6 +2,8 @@
 
 #include "model/CollectionItem.h"
 
+class RecordRow;
+
 // The display values of a record that combine several fields and settings: conclusive titles,
 // ratings and groups, the watched and loan texts, dates and search-result lines.
 class RecordDisplay {
@@ -18,6 +20,8 @@ public:
     static QString lentToDescription(const CollectionItem &item);
     static QString conclusiveTitle(const CollectionItem &item);
     static QString conclusiveSortTitle(const CollectionItem &item);
+    // The same of a record's row under the two title settings given (read once for many rows).
+    static QString conclusiveSortTitle(const RecordRow &row, bool preferOriginal, bool dontUseSort);
     static QVariant conclusiveRating(const CollectionItem &item);
     static QString conclusiveGroups(const CollectionItem &item);
     static QString searchDetailsLine(const CollectionItem &item);

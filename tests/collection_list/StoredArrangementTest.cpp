@@ -1,10 +1,13 @@
 #include "CollectionListFixture.h"
 
 #include "database/StoredCollectionArrangement.h"
+#include "platform/foundation/Collation.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/WorkerPool.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QLocale>
 #include <QStringList>
 #include <QVariantMap>
 #include <algorithm>
@@ -30,6 +33,26 @@ QString shown(const CollectionItems &items)
     for (const QString &title : items.sectionSequence)
         lines.append(title + QStringLiteral(": ") + serviceIds(items.sections.value(title)).join(QLatin1Char(' ')));
     return lines.join(QLatin1Char('\n'));
+}
+
+// The list shown first is the start of the whole list: the count and every section title from
+// the start, each section the start of the whole list's up to the first one cut short, and its
+// records holding what the whole list's hold there.
+void expectStartOf(const CollectionItems &head, const CollectionItems &whole)
+{
+    EXPECT_EQ(head.count, whole.count);
+    EXPECT_EQ(head.sectionSequence, whole.sectionSequence);
+    bool cut = false;
+    for (const QString &title : whole.sectionSequence) {
+        const QStringList shownFirst = serviceIds(head.sections.value(title));
+        const QStringList shownLater = serviceIds(whole.sections.value(title));
+        EXPECT_TRUE(!cut || shownFirst.isEmpty()) << title.toStdString();
+        EXPECT_EQ(shownFirst, shownLater.mid(0, shownFirst.size())) << title.toStdString();
+        cut = cut || shownFirst.size() < shownLater.size();
+    }
+    ASSERT_LE(head.queue.size(), whole.queue.size());
+    for (qsizetype i = 0; i < head.queue.size(); ++i)
+        ASSERT_EQ(head.queue.at(i)->data(), whole.queue.at(i)->data()) << head.queue.at(i)->serviceId().toStdString();
 }
 
 QString storedPath()
@@ -148,22 +171,9 @@ TEST_F(StoredArrangementTest, ALongListShowsItsStartFirstAsTheWholeListShowsIt)
         const CollectionItems &head = *later.at(0);
         const CollectionItems &whole = *later.at(2);
         EXPECT_EQ(shown(*later.at(1)), shown(whole));
-        // The count and every section title are the whole list's from the start.
-        EXPECT_EQ(head.count, whole.count);
-        EXPECT_EQ(head.sectionSequence, whole.sectionSequence);
         EXPECT_GT(head.queue.size(), kScreenful);
         EXPECT_LT(head.queue.size(), whole.queue.size());
-        // Each section holds the start of the whole list's section, up to the first one cut short.
-        bool cut = false;
-        for (const QString &title : whole.sectionSequence) {
-            const QStringList shownFirst = serviceIds(head.sections.value(title));
-            const QStringList shownLater = serviceIds(whole.sections.value(title));
-            EXPECT_TRUE(!cut || shownFirst.isEmpty()) << title.toStdString();
-            EXPECT_EQ(shownFirst, shownLater.mid(0, shownFirst.size())) << title.toStdString();
-            cut = cut || shownFirst.size() < shownLater.size();
-        }
-        for (qsizetype i = 0; i < head.queue.size(); ++i)
-            ASSERT_EQ(head.queue.at(i)->data(), whole.queue.at(i)->data()) << head.queue.at(i)->serviceId().toStdString();
+        expectStartOf(head, whole);
         EXPECT_EQ(later.at(1)->queue.at(3)->userInfo().value(QStringLiteral("_checked")), QVariant(qint64(1)));
         EXPECT_EQ(whole.queue.at(3)->userInfo().value(QStringLiteral("_checked")), QVariant(qint64(1)));
     }
@@ -286,4 +296,97 @@ TEST_F(StoredArrangementTest, SectionsThatReadMoreThanTheRowsAreNeverStored)
         ASSERT_EQ(start().size(), 1u);
         EXPECT_FALSE(QFile::exists(storedPath()));
     }
+}
+
+// A first start of a long list sorted by title, with no stored list to trust, shows its start
+// worked out from the sort titles alone: it must be the whole list's start, title for title.
+TEST_F(StoredArrangementTest, AFirstStartOfALongListShowsItsStartAsTheWholeListShowsIt)
+{
+    const char *titles[] = {
+        // Ties within a table and across tables, an article in the sort title, a personal sort
+        // title, accents and case, numbers, punctuation, other scripts, empty and missing titles.
+        "insert into disc_items (id_on_server, title, sort_title, _title, _sort_title) values"
+        " ('X1', 'The Abyss', 'Abyss, The', null, null), ('X2', 'Ábaco', null, null, null),"
+        " ('X3', 'abaco', null, null, null), ('X4', 'Abaco', null, null, null), ('X5', '', null, null, null),"
+        " ('X6', null, null, null, null), ('X7', '10 Things', null, null, null), ('X8', '9 Songs', null, null, null),"
+        " ('X9', 'Ωmega', null, null, null), ('X10', '¡Three Amigos!', null, null, null), ('X11', 'Zoë', null, null, null),"
+        " ('X12', 'zoe', null, null, null), ('X13', 'Zoe', null, null, null), ('X14', 'The Zone', 'Zone, The', null, null),"
+        " ('X15', 'Private', null, 'Alpha', null), ('X16', 'Aa', null, null, 'Zz personal'), ('X17', 'Ægis', null, null, null),"
+        " ('X18', 'Ängel', null, null, null), ('X19', 'あいうえお', null, null, null), ('X20', 'Öl', 'Öl', null, null)",
+        "insert into movie_items (id_on_server, title, original_title, _only_on_disc_item) values"
+        " ('XM1', 'Alien', null, 0), ('XM2', 'Ábaco', null, 0), ('XM3', 'Boat', 'Das Boot', 0), ('XM4', 'Zoe', 'Aaron', 0)",
+        "insert into serie_items (id_on_server, title, _only_on_disc_item) values ('XS1', 'Zoe', 0), ('XS2', '', 0)",
+        // Enough titles for the start to be worked out apart, each letter's titles tied in runs.
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 5200) "
+        "insert into disc_items (id_on_server, title) select 'F' || i, char(65 + i % 26) || ' filler ' || (i % 60) from n",
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
+        "insert into movie_items (id_on_server, title, _only_on_disc_item) "
+        "select 'FM' || i, char(65 + i % 26) || ' filler ' || (i % 60), 0 from n",
+    };
+    for (const char *sql : titles)
+        ASSERT_TRUE(exec(QString::fromUtf8(sql)).ok()) << sql;
+    struct Case {
+        const char *name;
+        qint64 sortType = 0;
+        qint64 direction = 0;
+        const char *setting = nullptr; // a title setting turned on
+        QLocale locale{QLocale::English, QLocale::UnitedStates};
+        bool locked = false; // the parental lock hides "Alien" (D1)
+        bool stale = false;  // a list stored before the catalogue changed
+        bool headShown = true;
+    };
+    const Case cases[] = {
+        {.name = "title ascending"},
+        {.name = "title descending", .direction = 1},
+        {.name = "original titles preferred", .setting = "kPreferOriginalTitle"},
+        {.name = "sort titles not used, descending", .direction = 1, .setting = "DontUseSort"},
+        {.name = "Swedish letters after Z", .locale = QLocale(QLocale::Swedish, QLocale::Sweden)},
+        {.name = "Swedish descending", .direction = 1, .locale = QLocale(QLocale::Swedish, QLocale::Sweden)},
+        {.name = "parental lock on", .locked = true},
+        {.name = "stored list stale", .stale = true},
+        // Collection number and genre sections: the start is not worked out apart.
+        {.name = "collection number", .sortType = 1, .headShown = false},
+        {.name = "genres", .sortType = 9, .headShown = false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        sortBy(c.sortType, c.direction);
+        platform::Collation::setLocale(c.locale);
+        for (const char *setting : {"kPreferOriginalTitle", "DontUseSort"}) {
+            if (c.setting && qstrcmp(setting, c.setting) == 0)
+                store().setValue(QString::fromLatin1(setting), true);
+            else
+                store().removeValue(QString::fromLatin1(setting));
+        }
+        db().parental().setParentalPincode(c.locked ? QStringLiteral("1234") : QString());
+        if (c.locked) {
+            db().parental().setParentalMaxAllowed(5);
+            db().parental().setParentalAllowUnrated(true);
+        }
+        QFile::remove(storedPath());
+        if (c.stale) {
+            ASSERT_FALSE(start().empty());
+            ASSERT_TRUE(QFile::exists(storedPath()));
+            ASSERT_TRUE(exec(QStringLiteral("update disc_items set title = 'Aardvark' where id_on_server = 'F7'")).ok());
+            restart();
+        }
+        // A title checked on the start stays checked on the whole list.
+        const auto published = start([](const CollectionItems &head) { head.queue.at(3)->switchChecked(); });
+        ASSERT_EQ(published.size(), c.headShown ? 2u : 1u);
+        ASSERT_TRUE(published.front() && published.back());
+        if (!c.headShown)
+            continue;
+        const CollectionItems &head = *published.front();
+        const CollectionItems &whole = *published.back();
+        EXPECT_EQ(head.queue.size(), 400);
+        ASSERT_LT(head.queue.size(), whole.queue.size());
+        EXPECT_EQ(serviceIds(head.queue), serviceIds(whole.queue.mid(0, head.queue.size())));
+        expectStartOf(head, whole);
+        EXPECT_EQ(whole.queue.at(3)->userInfo().value(QStringLiteral("_checked")), QVariant(qint64(1)));
+        EXPECT_EQ(serviceIds(whole.queue).contains(QStringLiteral("D1")), !c.locked);
+    }
+    db().parental().setParentalPincode(QString());
+    store().removeValue(QStringLiteral("kPreferOriginalTitle"));
+    store().removeValue(QStringLiteral("DontUseSort"));
 }
