@@ -15,6 +15,7 @@
 #include "settings-ui/SettingsToolsConfiguration.h"
 #include "settings/Presenter.h"
 #include "ui/theme/FVThemeManager.h"
+#include "ui/containers/UiPresenter.h"
 
 #include <QStringList>
 #include <chrono>
@@ -59,7 +60,9 @@ protected:
         platform::EventSimulator::drainMainQueue();
         APIRequest::waitUntilQueueIsIdle();
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
-        Presenter::setHooks({});
+        // The interface shows alerts again, as TestMain set it for every test: cleared, the
+        // next tests' alerts were only logged.
+        UiPresenter::install();
         platform::setLogSink({});
         platform::Registry::shared().clear();
         SettingsToolsConfiguration::reset();

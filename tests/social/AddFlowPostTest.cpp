@@ -6,6 +6,7 @@
 #include "ui/services/CollectionActionsInteractor.h"
 #include "friends-ui/OAuthTwitterKit.h"
 #include "model/DiscItem.h"
+#include "ui/containers/UiPresenter.h"
 
 namespace filvano::test {
 namespace {
@@ -45,7 +46,9 @@ protected:
     {
         interactor.reset();
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(200));
-        Presenter::setHooks({});
+        // The interface shows alerts again, as TestMain set it for every test: cleared, the
+        // next tests' alerts were only logged.
+        UiPresenter::install();
         ErrorAlert::setPresenter({});
         TwitterKit::install(nullptr);
         FacebookService::setSessionHooks({});

@@ -11,6 +11,7 @@
 #include "platform/foundation/SettingsStore.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Presenter.h"
+#include "ui/containers/UiPresenter.h"
 
 #include <QStringList>
 #include <memory>
@@ -57,7 +58,9 @@ protected:
     void TearDown() override
     {
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(200));
-        Presenter::setHooks({});
+        // The interface shows alerts again, as TestMain set it for every test: cleared, the
+        // next tests' alerts were only logged.
+        UiPresenter::install();
         ErrorAlert::setPresenter({});
         FacebookPostingSession::install(nullptr);
         TwitterKit::install(nullptr);
