@@ -115,27 +115,62 @@ QStringList columnsRead(const QString &key)
     return {key.mid(int(std::strlen("data.")))};
 }
 
-// What a row keeps of a sort value: a text with a collation key compares by the key alone, so
-// the text itself is not kept (a copy per title and sort).
-std::shared_ptr<const FVCustomSortDescriptor::SortValue> keptForm(const FVCustomSortDescriptor::SortValue &value)
+using SortValue = FVCustomSortDescriptor::SortValue;
+
+// What a row keeps of a sort value, in no more room than comparing needs: a list keeps one per
+// title and sort, so a text with a collation key keeps the key alone, and a number its parts.
+struct KeptSortValue {
+    virtual ~KeptSortValue() = default;
+    virtual SortValue sortValue() const = 0;
+};
+
+struct KeptCollationKey final : KeptSortValue {
+    KeptCollationKey(const QCollatorSortKey &key, int rank) : key(key), rank(rank) {}
+    SortValue sortValue() const override { return SortValue{QVariant(QString()), key, rank, false, 0, 0, 0}; }
+    QCollatorSortKey key;
+    int rank;
+};
+
+// Nothing or a number: compared by rank and parts, never by the value itself.
+struct KeptNumberParts final : KeptSortValue {
+    explicit KeptNumberParts(const SortValue &value)
+        : rank(value.rank), floating(value.floating), integer(value.integer), real(value.real), wholePart(value.wholePart)
+    {
+    }
+    SortValue sortValue() const override { return SortValue{QVariant(), std::nullopt, rank, floating, integer, real, wholePart}; }
+    int rank;
+    bool floating;
+    qint64 integer;
+    double real;
+    qint64 wholePart;
+};
+
+struct KeptWhole final : KeptSortValue {
+    explicit KeptWhole(const SortValue &value) : value(value) {}
+    SortValue sortValue() const override { return value; }
+    SortValue value;
+};
+
+std::shared_ptr<const KeptSortValue> keptForm(const SortValue &value)
 {
-    auto kept = std::make_shared<FVCustomSortDescriptor::SortValue>(value);
-    if (kept->collationKey && kept->value.typeId() == QMetaType::QString)
-        kept->value = QVariant(QString());
-    return kept;
+    if (value.collationKey)
+        return std::make_shared<const KeptCollationKey>(*value.collationKey, value.rank);
+    if (value.rank <= 1)
+        return std::make_shared<const KeptNumberParts>(value);
+    return std::make_shared<const KeptWhole>(value);
 }
 
-// The value kept with a record's row under `context`, made by `make` when there is none (or
-// no context, or no row: a record whose data changed).
-template <typename T, typename Make>
-T keptWithRow(const RecordRow *row, const RecordRow::Context &context, RowKeeper &keeper, Make make)
+// The sort value kept with a record's row under `context`, made by `make` when there is none
+// (or no context, or no row: a record whose data changed).
+template <typename Make>
+SortValue keptWithRow(const RecordRow *row, const RecordRow::Context &context, RowKeeper &keeper, Make make)
 {
     if (context.isEmpty() || !row)
         return make();
     const RecordRow *kept = keeper.of(row);
     if (const auto value = kept->derived(context))
-        return *static_cast<const T *>(value.get());
-    T value = make();
+        return static_cast<const KeptSortValue *>(value.get())->sortValue();
+    SortValue value = make();
     kept->keepDerived(context, keptForm(value));
     return value;
 }
@@ -303,7 +338,6 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     if (!secondaryKey.isEmpty())
         secondary.emplace(secondaryKey, ascending, selector);
 
-    using SortValue = FVCustomSortDescriptor::SortValue;
     const QString primaryText = rowContext("sort", key, selector);
     const QString secondaryText = secondary ? rowContext("sort", secondaryKey, selector) : QString();
     const QString places = placeText(sorting, ascending);
@@ -362,11 +396,11 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     const auto makeEntry = [&](qsizetype i) {
         const CollectionItemPtr &record = std::as_const(records).at(i);
         const RecordRow *row = rows.empty() ? nullptr : rows[size_t(i)].get();
-        SortEntry entry{keptWithRow<SortValue>(row, primaryContext, primaryKeeper,
+        SortEntry entry{keptWithRow(row, primaryContext, primaryKeeper,
                                                [&] { return primary.sortValue(readPrimary(*record)); }),
                         {}};
         if (secondary) {
-            entry.secondary = keptWithRow<SortValue>(row, secondaryContext, secondaryKeeper, [&] {
+            entry.secondary = keptWithRow(row, secondaryContext, secondaryKeeper, [&] {
                 return secondary->sortValue(readSecondary(*record));
             });
         }
