@@ -386,31 +386,40 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
         order[i] = quint32(i);
 
     // Values and collation keys are made once per record, not once per comparison; the sort
-    // moves plain indices. The entries of thousands of records take megabytes; the thread keeps
-    // their room for its next sort, as new room would be faulted in page by page each time.
-    thread_local std::vector<SortEntry> room;
-    std::vector<SortEntry> &entries = room;
-    const auto emptied = qScopeGuard([&entries] { entries.clear(); });
+    // moves plain indices. The values of thousands of records take megabytes; the thread keeps
+    // their room for its next sort, as new room would be faulted in page by page each time. The
+    // secondary values have room of their own, which a sort without them leaves empty.
+    thread_local std::vector<SortValue> primaryRoom;
+    thread_local std::vector<SortValue> secondaryRoom;
+    std::vector<SortValue> &primaries = primaryRoom;
+    std::vector<SortValue> &secondaries = secondaryRoom;
+    const auto emptied = qScopeGuard([&primaries, &secondaries] {
+        primaries.clear();
+        secondaries.clear();
+    });
     const CollectionItem::KeyReader readPrimary(key);
     const CollectionItem::KeyReader readSecondary(secondaryKey);
-    const auto makeEntry = [&](qsizetype i) {
-        const CollectionItemPtr &record = std::as_const(records).at(i);
-        const RecordRow *row = rows.empty() ? nullptr : rows[size_t(i)].get();
-        SortEntry entry{keptWithRow(row, primaryContext, primaryKeeper,
-                                               [&] { return primary.sortValue(readPrimary(*record)); }),
-                        {}};
-        if (secondary) {
-            entry.secondary = keptWithRow(row, secondaryContext, secondaryKeeper, [&] {
-                return secondary->sortValue(readSecondary(*record));
-            });
-        }
-        return entry;
+    const auto rowAt = [&rows](qsizetype i) { return rows.empty() ? nullptr : rows[size_t(i)].get(); };
+    const auto primaryValue = [&](qsizetype i) {
+        return keptWithRow(rowAt(i), primaryContext, primaryKeeper,
+                           [&] { return primary.sortValue(readPrimary(*std::as_const(records).at(i))); });
     };
-    const auto compareEntries = [&](const SortEntry &a, const SortEntry &b) {
-        const int result = primary.compareSortValues(a.primary, b.primary);
+    const auto secondaryValue = [&](qsizetype i) {
+        return keptWithRow(rowAt(i), secondaryContext, secondaryKeeper,
+                           [&] { return secondary->sortValue(readSecondary(*std::as_const(records).at(i))); });
+    };
+    const auto makeEntry = [&](qsizetype i) {
+        return SortEntry{primaryValue(i), secondary ? secondaryValue(i) : SortValue()};
+    };
+    const auto compareValues = [&](const SortValue &primaryA, const SortValue &primaryB, const SortValue *secondaryA,
+                                   const SortValue *secondaryB) {
+        const int result = primary.compareSortValues(primaryA, primaryB);
         if (result != 0 || !secondary)
             return result < 0;
-        return secondary->compareSortValues(a.secondary, b.secondary) < 0;
+        return secondary->compareSortValues(*secondaryA, *secondaryB) < 0;
+    };
+    const auto compareEntries = [&](const SortEntry &a, const SortEntry &b) {
+        return compareValues(a.primary, b.primary, &a.secondary, &b.secondary);
     };
 
     // Only the records a splice meets are made entries.
@@ -464,10 +473,18 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
         }
     }
 
-    entries.reserve(size_t(records.size()));
-    for (qsizetype i = 0; i < records.size(); ++i)
-        entries.push_back(makeEntry(i));
-    const auto before = [&](quint32 ia, quint32 ib) { return compareEntries(entries[ia], entries[ib]); };
+    primaries.reserve(size_t(records.size()));
+    if (secondary)
+        secondaries.reserve(size_t(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        primaries.push_back(primaryValue(i));
+        if (secondary)
+            secondaries.push_back(secondaryValue(i));
+    }
+    const auto before = [&](quint32 ia, quint32 ib) {
+        return compareValues(primaries[ia], primaries[ib], secondary ? &secondaries[ia] : nullptr,
+                             secondary ? &secondaries[ib] : nullptr);
+    };
     std::stable_sort(order.begin(), order.end(), before);
     if (placesKept)
         keepPlaces(rows, order, placeContext, placeKeeper, before);
