@@ -388,7 +388,7 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     // Values and collation keys are made once per record, not once per comparison; the sort
     // moves plain indices. The values of thousands of records take megabytes; the thread keeps
     // their room for its next sort, as new room would be faulted in page by page each time. The
-    // secondary values have room of their own, which a sort without them leaves empty.
+    // secondary values have room of their own, which a sort without them gives back.
     thread_local std::vector<SortValue> primaryRoom;
     thread_local std::vector<SortValue> secondaryRoom;
     std::vector<SortValue> &primaries = primaryRoom;
@@ -476,6 +476,8 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     primaries.reserve(size_t(records.size()));
     if (secondary)
         secondaries.reserve(size_t(records.size()));
+    else
+        std::vector<SortValue>().swap(secondaries); // until a sort with them comes again
     for (qsizetype i = 0; i < records.size(); ++i) {
         primaries.push_back(primaryValue(i));
         if (secondary)
