@@ -11,6 +11,7 @@
 #include <new>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 RecordRow::Layout::Layout(const QStringList &columnNames) : m_columnCount(int(columnNames.size())), m_names(columnNames)
 {
@@ -278,52 +279,42 @@ constexpr int kKeptOnBase = 4;
 constexpr int kFirstKeptOnBase = 1;
 } // namespace
 
-// The block of kept entries: its counts, `capacity` numbers, then as many values. A row's own
-// block is made whole when the first entry comes: the blocks of a list's rows then lie together
-// in the order the rows were first sorted, which later passes over every row read far faster
-// than blocks moved as they grew.
+// The block of kept entries: `capacity` numbers, then as many values. A row's own block is made
+// whole when the first entry comes: the blocks of a list's rows then lie together in the order
+// the rows were first sorted, which later passes over every row read far faster than blocks
+// moved as they grew.
 struct RecordRow::Derived {
-    quint32 uses = 0; // of kept values, which ages them
-    quint8 capacity = 0;
-    quint8 count[2] = {}; // numbers, values
-
     template <typename Entry>
     static constexpr int kind = std::is_same_v<Entry, KeptNumber> ? 0 : 1;
 
     template <typename Entry>
-    Entry *entries()
+    static Entry *entries(void *block, int capacity)
     {
-        char *numbers = reinterpret_cast<char *>(this) + sizeof(Derived);
+        char *numbers = static_cast<char *>(block);
         if constexpr (kind<Entry> == 0)
             return reinterpret_cast<Entry *>(numbers);
         else
-            return reinterpret_cast<Entry *>(numbers + sizeof(KeptNumber) * capacity);
+            return reinterpret_cast<Entry *>(numbers + sizeof(KeptNumber) * size_t(capacity));
     }
-    static Derived *make(int capacity)
+    static void *make(int capacity)
     {
-        static_assert(sizeof(Derived) % alignof(KeptNumber) == 0 && sizeof(KeptNumber) % alignof(Kept) == 0);
-        void *block = ::operator new(sizeof(Derived) + (sizeof(KeptNumber) + sizeof(Kept)) * size_t(capacity));
-        Derived *made = new (block) Derived;
-        made->capacity = quint8(capacity);
-        return made;
+        static_assert(sizeof(KeptNumber) % alignof(Kept) == 0);
+        return ::operator new((sizeof(KeptNumber) + sizeof(Kept)) * size_t(capacity));
     }
-    // A block of `capacity` holding what `from` holds, which is freed.
-    static Derived *grown(Derived *from, int capacity)
+    // A block of `capacity` holding the entries of `from`, which is freed.
+    static void *grown(void *from, int fromCapacity, const quint8 (&counts)[2], int capacity)
     {
-        Derived *to = make(capacity);
-        to->uses = from->uses;
-        std::copy_n(from->count, 2, to->count);
-        std::copy_n(from->entries<KeptNumber>(), from->count[0], to->entries<KeptNumber>());
-        std::uninitialized_move_n(from->entries<Kept>(), from->count[1], to->entries<Kept>());
-        destroy(from);
+        void *to = make(capacity);
+        std::copy_n(entries<KeptNumber>(from, fromCapacity), counts[0], entries<KeptNumber>(to, capacity));
+        std::uninitialized_move_n(entries<Kept>(from, fromCapacity), counts[1], entries<Kept>(to, capacity));
+        destroy(from, fromCapacity, counts[1]);
         return to;
     }
-    static void destroy(Derived *block)
+    static void destroy(void *block, int capacity, int values)
     {
         if (!block)
             return;
-        std::destroy_n(block->entries<Kept>(), block->count[1]);
-        block->~Derived();
+        std::destroy_n(entries<Kept>(block, capacity), values);
         ::operator delete(block);
     }
 };
@@ -354,21 +345,38 @@ int RecordRow::keptCapacity() const
 
 RecordRow::~RecordRow()
 {
-    Derived::destroy(static_cast<Derived *>(m_derived));
+    Derived::destroy(m_derived, m_keptCapacity, m_kept[1]);
+}
+
+quint32 RecordRow::nextUse() const
+{
+    if (++m_uses != 0)
+        return m_uses;
+    // Counted round: the entries are numbered again from 1 in the order they were last used.
+    std::vector<quint32 *> used;
+    const auto add = [&used](auto *entries, int count) {
+        for (int i = 0; i < count; ++i)
+            used.push_back(&entries[i].used);
+    };
+    add(Derived::entries<KeptNumber>(m_derived, m_keptCapacity), m_kept[0]);
+    add(Derived::entries<Kept>(m_derived, m_keptCapacity), m_kept[1]);
+    std::sort(used.begin(), used.end(), [](const quint32 *a, const quint32 *b) { return *a < *b; });
+    for (size_t i = 0; i < used.size(); ++i)
+        *used[i] = quint32(i + 1);
+    return m_uses = quint16(used.size() + 1);
 }
 
 template <typename Entry>
 const Entry *RecordRow::findKept(const Context &context) const
 {
-    auto *derived = static_cast<Derived *>(m_derived);
-    if (!derived)
+    if (!m_derived)
         return nullptr;
-    Entry *entries = derived->entries<Entry>();
-    for (Entry *kept = entries; kept != entries + derived->count[Derived::kind<Entry>]; ++kept) {
+    Entry *entries = Derived::entries<Entry>(m_derived, m_keptCapacity);
+    for (Entry *kept = entries; kept != entries + m_kept[Derived::kind<Entry>]; ++kept) {
         if (kept->context == context.id()) {
             // Marked as used rather than moved: a list asks every row for a few values on each
             // rebuild, and moving entries cost more than the look-up.
-            kept->used = ++derived->uses;
+            kept->used = nextUse();
             return kept;
         }
     }
@@ -381,25 +389,28 @@ Entry &RecordRow::keptEntry(const Context &context) const
     constexpr int kind = Derived::kind<Entry>;
     if (const Entry *kept = findKept<Entry>(context))
         return const_cast<Entry &>(*kept);
-    auto *derived = static_cast<Derived *>(m_derived);
-    if (!derived)
-        m_derived = derived = Derived::make(m_base ? kFirstKeptOnBase : kKept);
-    const int count = derived->count[kind];
-    if (count == derived->capacity && count < keptCapacity())
-        m_derived = derived = Derived::grown(derived, keptCapacity());
-    Entry *entries = derived->entries<Entry>();
-    if (count < derived->capacity) {
+    if (!m_derived) {
+        m_keptCapacity = quint8(m_base ? kFirstKeptOnBase : kKept);
+        m_derived = Derived::make(m_keptCapacity);
+    }
+    const int count = m_kept[kind];
+    if (count == m_keptCapacity && count < keptCapacity()) {
+        m_derived = Derived::grown(m_derived, m_keptCapacity, m_kept, keptCapacity());
+        m_keptCapacity = quint8(keptCapacity());
+    }
+    Entry *entries = Derived::entries<Entry>(m_derived, m_keptCapacity);
+    if (count < m_keptCapacity) {
         Entry *added = new (entries + count) Entry{};
-        derived->count[kind] = quint8(count + 1);
+        m_kept[kind] = quint8(count + 1);
         added->context = context.id();
-        added->used = ++derived->uses;
+        added->used = nextUse();
         return *added;
     }
     // What is there stays for the caller to replace, and so to release after the lock.
     Entry &oldest = *std::min_element(entries, entries + count,
                                       [](const Entry &a, const Entry &b) { return a.used < b.used; });
     oldest.context = context.id();
-    oldest.used = ++derived->uses;
+    oldest.used = nextUse();
     return oldest;
 }
 

@@ -126,8 +126,8 @@ private:
     std::shared_ptr<const Layout> m_layout;
     std::shared_ptr<const RecordRow> m_base;
     std::unique_ptr<quint64[]> m_block;
-    // What is kept from the row: a block of its counts, then numbers, then values; null until
-    // the first, all of it under the lock.
+    // What is kept from the row: a block of numbers then values, null until the first, all of it
+    // and the counts below under the lock.
     mutable void *m_derived = nullptr;
     quint16 m_baseColumns = 0;
     quint16 m_columns = 0; // own columns appended
@@ -136,9 +136,14 @@ private:
     quint16 m_kindWordCapacity = 0;
     // Small and taken inline when free, as every row of a list is asked on each rebuild.
     mutable std::atomic<bool> m_derivedLocked{false};
+    mutable quint8 m_keptCapacity = 0; // entries of each kind the block has room for
     // Text offsets are 32 bits in the values.
     int m_textBytes = 0;
     int m_textCapacity = 0;
+    // Kept here rather than in the block, so that a look-up reads only the entries: the use
+    // count, which ages them, and per kind (numbers, values) how many are held.
+    mutable quint16 m_uses = 0;
+    mutable quint8 m_kept[2] = {};
     struct Kept;
     struct KeptNumber;
     struct Derived;
@@ -146,6 +151,8 @@ private:
     // The entry of `context` among the entries of its kind, marked as used, or null; the lock held.
     template <typename Entry>
     const Entry *findKept(const Context &context) const;
+    // The next use count; the lock held.
+    quint32 nextUse() const;
     // The entry for `context`: its own, a new one, or the least recently used one, marked as
     // used and still holding what it held; the lock held.
     template <typename Entry>
