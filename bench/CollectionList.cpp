@@ -83,16 +83,32 @@ void resetPeakMemory()
         clear.write("5");
 }
 
-// The peak resident size as each stage of the run ends, so that the stage that raised it shows.
-std::vector<std::pair<const char *, double>> &peakStages()
+constexpr double kMegabyte = 1024.0 * 1024.0;
+
+// The heap in use, which the peak holds beside what was freed and kept.
+double heapInUseMegabytes()
 {
-    static std::vector<std::pair<const char *, double>> stages;
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / kMegabyte;
+}
+
+// The peak resident size as each stage of the run ends, so that the stage that raised it shows,
+// and the heap in use then.
+struct PeakStage {
+    const char *stage;
+    double peak;
+    double heapInUse;
+};
+
+std::vector<PeakStage> &peakStages()
+{
+    static std::vector<PeakStage> stages;
     return stages;
 }
 
 void notePeak(const char *stage)
 {
-    peakStages().emplace_back(stage, statusMegabytes("VmHWM"));
+    peakStages().push_back({stage, statusMegabytes("VmHWM"), heapInUseMegabytes()});
 }
 
 // The peak, by stage, and what the heap holds at the end: in use, and freed but kept by the
@@ -101,18 +117,17 @@ void printPeakMemory(double residentBefore, VOVovazuduZeridav &db)
 {
     std::printf("peak resident memory from the first list on: %.0f MB (%.0f MB before it, with the catalogue made)\n",
                 statusMegabytes("VmHWM"), residentBefore);
-    for (const auto &[stage, megabytes] : peakStages())
-        std::printf("  peak by the end of %-22s %5.0f MB\n", stage, megabytes);
+    for (const PeakStage &stage : peakStages())
+        std::printf("  peak by the end of %-22s %5.0f MB (heap in use %.0f MB)\n", stage.stage, stage.peak, stage.heapInUse);
     int cacheBytes = 0;
     db.executeSQLQuery([&] {
         int highest = 0;
         sqlite3_db_status(db.sqliteDatabase(), SQLITE_DBSTATUS_CACHE_USED, &cacheBytes, &highest, 0);
     });
     const struct mallinfo2 heap = mallinfo2();
-    constexpr double kMegabyte = 1024.0 * 1024.0;
     std::printf("at the end: resident %.0f MB; heap in use %.0f MB, freed and kept %.0f MB; the catalogue connection's "
                 "page cache %.1f MB\n",
-                statusMegabytes("VmRSS"), double(heap.uordblks + heap.hblkhd) / kMegabyte, double(heap.fordblks) / kMegabyte,
+                statusMegabytes("VmRSS"), heapInUseMegabytes(), double(heap.fordblks) / kMegabyte,
                 double(cacheBytes) / kMegabyte);
 }
 

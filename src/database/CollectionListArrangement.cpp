@@ -115,27 +115,62 @@ QStringList columnsRead(const QString &key)
     return {key.mid(int(std::strlen("data.")))};
 }
 
-// What a row keeps of a sort value: a text with a collation key compares by the key alone, so
-// the text itself is not kept (a copy per title and sort).
-std::shared_ptr<const FVCustomSortDescriptor::SortValue> keptForm(const FVCustomSortDescriptor::SortValue &value)
+using SortValue = FVCustomSortDescriptor::SortValue;
+
+// What a row keeps of a sort value, in no more room than comparing needs: a list keeps one per
+// title and sort, so a text with a collation key keeps the key alone, and a number its parts.
+struct KeptSortValue {
+    virtual ~KeptSortValue() = default;
+    virtual SortValue sortValue() const = 0;
+};
+
+struct KeptCollationKey final : KeptSortValue {
+    KeptCollationKey(const QCollatorSortKey &key, int rank) : key(key), rank(rank) {}
+    SortValue sortValue() const override { return SortValue{QVariant(QString()), key, rank, false, 0, 0, 0}; }
+    QCollatorSortKey key;
+    int rank;
+};
+
+// Nothing or a number: compared by rank and parts, never by the value itself.
+struct KeptNumberParts final : KeptSortValue {
+    explicit KeptNumberParts(const SortValue &value)
+        : rank(value.rank), floating(value.floating), integer(value.integer), real(value.real), wholePart(value.wholePart)
+    {
+    }
+    SortValue sortValue() const override { return SortValue{QVariant(), std::nullopt, rank, floating, integer, real, wholePart}; }
+    int rank;
+    bool floating;
+    qint64 integer;
+    double real;
+    qint64 wholePart;
+};
+
+struct KeptWhole final : KeptSortValue {
+    explicit KeptWhole(const SortValue &value) : value(value) {}
+    SortValue sortValue() const override { return value; }
+    SortValue value;
+};
+
+std::shared_ptr<const KeptSortValue> keptForm(const SortValue &value)
 {
-    auto kept = std::make_shared<FVCustomSortDescriptor::SortValue>(value);
-    if (kept->collationKey && kept->value.typeId() == QMetaType::QString)
-        kept->value = QVariant(QString());
-    return kept;
+    if (value.collationKey)
+        return std::make_shared<const KeptCollationKey>(*value.collationKey, value.rank);
+    if (value.rank <= 1)
+        return std::make_shared<const KeptNumberParts>(value);
+    return std::make_shared<const KeptWhole>(value);
 }
 
-// The value kept with a record's row under `context`, made by `make` when there is none (or
-// no context, or no row: a record whose data changed).
-template <typename T, typename Make>
-T keptWithRow(const RecordRow *row, const RecordRow::Context &context, RowKeeper &keeper, Make make)
+// The sort value kept with a record's row under `context`, made by `make` when there is none
+// (or no context, or no row: a record whose data changed).
+template <typename Make>
+SortValue keptWithRow(const RecordRow *row, const RecordRow::Context &context, RowKeeper &keeper, Make make)
 {
     if (context.isEmpty() || !row)
         return make();
     const RecordRow *kept = keeper.of(row);
     if (const auto value = kept->derived(context))
-        return *static_cast<const T *>(value.get());
-    T value = make();
+        return static_cast<const KeptSortValue *>(value.get())->sortValue();
+    SortValue value = make();
     kept->keepDerived(context, keptForm(value));
     return value;
 }
@@ -303,7 +338,6 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     if (!secondaryKey.isEmpty())
         secondary.emplace(secondaryKey, ascending, selector);
 
-    using SortValue = FVCustomSortDescriptor::SortValue;
     const QString primaryText = rowContext("sort", key, selector);
     const QString secondaryText = secondary ? rowContext("sort", secondaryKey, selector) : QString();
     const QString places = placeText(sorting, ascending);
@@ -352,31 +386,40 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
         order[i] = quint32(i);
 
     // Values and collation keys are made once per record, not once per comparison; the sort
-    // moves plain indices. The entries of thousands of records take megabytes; the thread keeps
-    // their room for its next sort, as new room would be faulted in page by page each time.
-    thread_local std::vector<SortEntry> room;
-    std::vector<SortEntry> &entries = room;
-    const auto emptied = qScopeGuard([&entries] { entries.clear(); });
+    // moves plain indices. The values of thousands of records take megabytes; the thread keeps
+    // their room for its next sort, as new room would be faulted in page by page each time. The
+    // secondary values have room of their own, which a sort without them gives back.
+    thread_local std::vector<SortValue> primaryRoom;
+    thread_local std::vector<SortValue> secondaryRoom;
+    std::vector<SortValue> &primaries = primaryRoom;
+    std::vector<SortValue> &secondaries = secondaryRoom;
+    const auto emptied = qScopeGuard([&primaries, &secondaries] {
+        primaries.clear();
+        secondaries.clear();
+    });
     const CollectionItem::KeyReader readPrimary(key);
     const CollectionItem::KeyReader readSecondary(secondaryKey);
-    const auto makeEntry = [&](qsizetype i) {
-        const CollectionItemPtr &record = std::as_const(records).at(i);
-        const RecordRow *row = rows.empty() ? nullptr : rows[size_t(i)].get();
-        SortEntry entry{keptWithRow<SortValue>(row, primaryContext, primaryKeeper,
-                                               [&] { return primary.sortValue(readPrimary(*record)); }),
-                        {}};
-        if (secondary) {
-            entry.secondary = keptWithRow<SortValue>(row, secondaryContext, secondaryKeeper, [&] {
-                return secondary->sortValue(readSecondary(*record));
-            });
-        }
-        return entry;
+    const auto rowAt = [&rows](qsizetype i) { return rows.empty() ? nullptr : rows[size_t(i)].get(); };
+    const auto primaryValue = [&](qsizetype i) {
+        return keptWithRow(rowAt(i), primaryContext, primaryKeeper,
+                           [&] { return primary.sortValue(readPrimary(*std::as_const(records).at(i))); });
     };
-    const auto compareEntries = [&](const SortEntry &a, const SortEntry &b) {
-        const int result = primary.compareSortValues(a.primary, b.primary);
+    const auto secondaryValue = [&](qsizetype i) {
+        return keptWithRow(rowAt(i), secondaryContext, secondaryKeeper,
+                           [&] { return secondary->sortValue(readSecondary(*std::as_const(records).at(i))); });
+    };
+    const auto makeEntry = [&](qsizetype i) {
+        return SortEntry{primaryValue(i), secondary ? secondaryValue(i) : SortValue()};
+    };
+    const auto compareValues = [&](const SortValue &primaryA, const SortValue &primaryB, const SortValue *secondaryA,
+                                   const SortValue *secondaryB) {
+        const int result = primary.compareSortValues(primaryA, primaryB);
         if (result != 0 || !secondary)
             return result < 0;
-        return secondary->compareSortValues(a.secondary, b.secondary) < 0;
+        return secondary->compareSortValues(*secondaryA, *secondaryB) < 0;
+    };
+    const auto compareEntries = [&](const SortEntry &a, const SortEntry &b) {
+        return compareValues(a.primary, b.primary, &a.secondary, &b.secondary);
     };
 
     // Only the records a splice meets are made entries.
@@ -430,10 +473,20 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
         }
     }
 
-    entries.reserve(size_t(records.size()));
-    for (qsizetype i = 0; i < records.size(); ++i)
-        entries.push_back(makeEntry(i));
-    const auto before = [&](quint32 ia, quint32 ib) { return compareEntries(entries[ia], entries[ib]); };
+    primaries.reserve(size_t(records.size()));
+    if (secondary)
+        secondaries.reserve(size_t(records.size()));
+    else
+        std::vector<SortValue>().swap(secondaries); // until a sort with them comes again
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        primaries.push_back(primaryValue(i));
+        if (secondary)
+            secondaries.push_back(secondaryValue(i));
+    }
+    const auto before = [&](quint32 ia, quint32 ib) {
+        return compareValues(primaries[ia], primaries[ib], secondary ? &secondaries[ia] : nullptr,
+                             secondary ? &secondaries[ib] : nullptr);
+    };
     std::stable_sort(order.begin(), order.end(), before);
     if (placesKept)
         keepPlaces(rows, order, placeContext, placeKeeper, before);

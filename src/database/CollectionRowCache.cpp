@@ -113,29 +113,63 @@ void CollectionRowCache::keepAsPrevious(Entry &&entry)
         m_previous.push_back(std::move(entry));
 }
 
+namespace {
+
+// Whether a row read again is the held-back one: its very object, or the same values under an
+// equal layout. Rows of one statement share a layout, so each pair of layouts is compared once.
+class SameAsPrevious {
+public:
+    bool operator()(const RecordRow &previous, const RecordRow &row)
+    {
+        return &previous == &row || (sameLayout(previous, row) && previous.sameValues(row));
+    }
+
+private:
+    bool sameLayout(const RecordRow &a, const RecordRow &b)
+    {
+        const std::pair<const void *, const void *> key{a.layout().get(), b.layout().get()};
+        for (const auto &[pair, same] : m_known)
+            if (pair == key)
+                return same;
+        const bool same = *a.layout() == *b.layout();
+        m_known.emplace_back(key, same);
+        return same;
+    }
+    std::vector<std::pair<std::pair<const void *, const void *>, bool>> m_known;
+};
+
+} // namespace
+
+const QHash<qint64, CollectionRowCache::Row> *CollectionRowCache::previousRows(const QString &rowsSql) const
+{
+    const auto kept = std::find_if(m_previous.begin(), m_previous.end(),
+                                   [&rowsSql](const Entry &entry) { return entry.rowsSql == rowsSql; });
+    return kept == m_previous.end() ? nullptr : &kept->rows;
+}
+
+void CollectionRowCache::swapForPrevious(const QHash<qint64, Row> &previous, FetchedRows &rows)
+{
+    SameAsPrevious same;
+    for (auto &[rowid, row] : rows) {
+        const auto found = previous.constFind(rowid);
+        if (found != previous.constEnd() && same(**found, *row))
+            row = *found;
+    }
+}
+
 void CollectionRowCache::reusePrevious(const QString &rowsSql, FetchedRows &rows)
 {
     const auto kept = std::find_if(m_previous.begin(), m_previous.end(),
                                    [&rowsSql](const Entry &entry) { return entry.rowsSql == rowsSql; });
     if (kept == m_previous.end())
         return;
-    // Rows of one statement share a layout: compare each pair of layouts once.
-    std::vector<std::pair<std::pair<const void *, const void *>, bool>> sameLayouts;
-    const auto sameLayout = [&](const RecordRow &a, const RecordRow &b) {
-        const std::pair<const void *, const void *> key{a.layout().get(), b.layout().get()};
-        for (const auto &[pair, same] : sameLayouts)
-            if (pair == key)
-                return same;
-        const bool same = *a.layout() == *b.layout();
-        sameLayouts.emplace_back(key, same);
-        return same;
-    };
+    SameAsPrevious same;
     QHash<qint64, Row> &previous = kept->rows;
     for (auto &[rowid, row] : rows) {
         const auto found = previous.find(rowid);
         if (found == previous.end())
             continue;
-        if (sameLayout(**found, *row) && (*found)->sameValues(*row))
+        if (same(**found, *row))
             row = *found;
         previous.erase(found);
     }
@@ -208,7 +242,7 @@ CollectionRowCache::Reader *CollectionRowCache::readerFor(size_t index)
 
 bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRowsReader &rowsReader,
                                      const std::vector<qint64> &missing, FetchedRows &rows,
-                                     const std::function<Row(qint64)> &baseFor)
+                                     const std::function<Row(qint64)> &baseFor, const QHash<qint64, Row> *previous)
 {
     const TitleRowsReader::StatementFor onCatalogue = [&manager](const QString &sql) { return manager.cachedStatement(sql); };
     const auto onReader = [](Reader *reader) {
@@ -248,6 +282,11 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
                 read.clear();
                 ok = rowsReader.read(onCatalogue, missing.data() + from, count, read, baseFor, &layouts);
             }
+            // Rows equal to ones dropped by the last change are those, and the ones just read
+            // go at once: a rebuild after a change that no title can be found for reads every row
+            // again, and would otherwise hold two of each until all are read.
+            if (ok && previous)
+                swapForPrevious(*previous, read);
             partRead[part] = ok;
         }
     };
@@ -300,7 +339,7 @@ void CollectionRowCache::keep(FetchedRows &rows, Entry &entry)
 bool CollectionRowCache::fetchMissing(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &entry)
 {
     FetchedRows rows;
-    if (!readMissing(manager, *entry.reader, missing, rows))
+    if (!readMissing(manager, *entry.reader, missing, rows, {}, previousRows(entry.rowsSql)))
         return false;
     keep(rows, entry);
     return true;
@@ -379,7 +418,7 @@ bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vect
         return found == held.constEnd() ? Row() : *found;
     };
     FetchedRows rows;
-    if (!readMissing(manager, *entry.reader, missing, rows, heldRow))
+    if (!readMissing(manager, *entry.reader, missing, rows, heldRow, previousRows(entry.rowsSql)))
         return false;
     keep(rows, entry);
     return true;

@@ -152,10 +152,11 @@ private:
                     std::vector<Row> &ordered, std::vector<qint64> &missing);
     // The entry of `rowsSql`, made with a reader of `fields` when there is none.
     Entry &entryFor(const QString &rowsSql, const CatalogueQuery &query, const QStringList &fields);
-    // Reads the rows of `missing` titles (ascending), on two threads when there are many; false
-    // when a statement failed.
+    // Reads the rows of `missing` titles (ascending), on two threads when there are many, each
+    // equal to one of `previous` as that one; false when a statement failed.
     bool readMissing(VOVovazuduZeridav &manager, const TitleRowsReader &rowsReader, const std::vector<qint64> &missing,
-                     FetchedRows &rows, const std::function<Row(qint64)> &baseFor = {});
+                     FetchedRows &rows, const std::function<Row(qint64)> &baseFor = {},
+                     const QHash<qint64, Row> *previous = nullptr);
     void keep(FetchedRows &rows, Entry &entry);
     // Marks the entry's rows of titles that show a changed named value, or drops those whose
     // columns cannot be told apart.
@@ -176,8 +177,13 @@ private:
     Reader *readerFor(size_t index);
     void closeReaders();
     void keepAsPrevious(Entry &&entry);
-    // Swaps fetched rows that equal held-back ones for those.
+    // Swaps fetched rows that equal held-back ones for those, which are then no longer held back.
     void reusePrevious(const QString &rowsSql, FetchedRows &rows);
+    // The held-back rows of a statement, or null.
+    const QHash<qint64, Row> *previousRows(const QString &rowsSql) const;
+    // Swaps rows that equal ones of `previous` for those, changing nothing else: readers do it
+    // on their own threads as they go.
+    static void swapForPrevious(const QHash<qint64, Row> &previous, FetchedRows &rows);
 
     // Field lists in use: the list's default one and those sort extras add (per title table),
     // and the local search's.

@@ -2,14 +2,16 @@
 
 #include <QByteArrayView>
 #include <QHash>
-#include <QMutexLocker>
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 RecordRow::Layout::Layout(const QStringList &columnNames) : m_columnCount(int(columnNames.size())), m_names(columnNames)
 {
@@ -51,12 +53,14 @@ bool RecordRow::sameValues(const RecordRow &other) const
         && (m_textBytes == 0 || std::memcmp(texts(), other.texts(), size_t(m_textBytes)) == 0);
 }
 
+static_assert(sizeof(void *) != 8 || sizeof(RecordRow) <= 72, "a list holds hundreds of thousands of rows");
+
 RecordRow::RecordRow(std::shared_ptr<const Layout> layout) : m_layout(std::move(layout))
 {
 }
 
 RecordRow::RecordRow(std::shared_ptr<const Layout> layout, std::shared_ptr<const RecordRow> base)
-    : m_layout(std::move(layout)), m_base(std::move(base)), m_baseColumns(m_base ? m_base->m_layout->columnCount() : 0)
+    : m_layout(std::move(layout)), m_base(std::move(base)), m_baseColumns(quint16(m_base ? m_base->m_layout->columnCount() : 0))
 {
 }
 
@@ -77,6 +81,7 @@ void RecordRow::makeRoom(int moreValues, qsizetype moreText)
     const auto grown = [](qsizetype capacity, qsizetype needed) {
         return needed <= capacity ? capacity : std::max(needed, capacity + capacity / 2);
     };
+    // Columns, and so values, stay below SQLite's limit of 32,767: grown by half they still fit.
     const int valueCapacity = int(grown(m_valueCapacity, m_valueCount + moreValues));
     const int textCapacity = int(grown(m_textCapacity, m_textBytes + moreText));
     const qsizetype words = kindWords + valueCapacity + (textCapacity + qsizetype(sizeof(quint64)) - 1) / qsizetype(sizeof(quint64));
@@ -89,7 +94,7 @@ void RecordRow::makeRoom(int moreValues, qsizetype moreText)
     }
     m_block = std::move(block);
     m_kindWordCapacity = quint16(kindWords);
-    m_valueCapacity = valueCapacity;
+    m_valueCapacity = quint16(valueCapacity);
     m_textCapacity = textCapacity;
 }
 
@@ -268,14 +273,16 @@ namespace {
 // second, so stays while sort types come and go.
 constexpr int kKept = 8;
 // A row read through another keeps only what is made from its own columns (a sort's extra
-// fields: its places in both directions, its sections): half as many, as every sort with extra
-// fields holds such a row per title.
+// fields: mostly its sections alone), and every sort with extra fields holds such a row per
+// title: room for one of each at first, four once a second comes.
 constexpr int kKeptOnBase = 4;
+constexpr int kFirstKeptOnBase = 1;
 } // namespace
 
-// The block of kept entries, made whole when the first comes: `capacity` numbers, then as many
-// values. Made in one go, the blocks of a list's rows lie together in the order the rows were
-// first sorted, which later passes over every row read far faster than blocks moved as they grew.
+// The block of kept entries: `capacity` numbers, then as many values. A row's own block is made
+// whole when the first entry comes: the blocks of a list's rows then lie together in the order
+// the rows were first sorted, which later passes over every row read far faster than blocks
+// moved as they grew.
 struct RecordRow::Derived {
     template <typename Entry>
     static constexpr int kind = std::is_same_v<Entry, KeptNumber> ? 0 : 1;
@@ -294,6 +301,15 @@ struct RecordRow::Derived {
         static_assert(sizeof(KeptNumber) % alignof(Kept) == 0);
         return ::operator new((sizeof(KeptNumber) + sizeof(Kept)) * size_t(capacity));
     }
+    // A block of `capacity` holding the entries of `from`, which is freed.
+    static void *grown(void *from, int fromCapacity, const quint8 (&counts)[2], int capacity)
+    {
+        void *to = make(capacity);
+        std::copy_n(entries<KeptNumber>(from, fromCapacity), counts[0], entries<KeptNumber>(to, capacity));
+        std::uninitialized_move_n(entries<Kept>(from, fromCapacity), counts[1], entries<Kept>(to, capacity));
+        destroy(from, fromCapacity, counts[1]);
+        return to;
+    }
     static void destroy(void *block, int capacity, int values)
     {
         if (!block)
@@ -303,6 +319,25 @@ struct RecordRow::Derived {
     }
 };
 
+// A lock of one byte: a list holds a row per title and sort with extra fields, and the lock is
+// almost always free.
+class RecordRow::DerivedLock {
+public:
+    explicit DerivedLock(const RecordRow &row) : m_locked(row.m_derivedLocked)
+    {
+        while (m_locked.exchange(true, std::memory_order_acquire)) {
+            while (m_locked.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+        }
+    }
+    ~DerivedLock() { m_locked.store(false, std::memory_order_release); }
+    DerivedLock(const DerivedLock &) = delete;
+    DerivedLock &operator=(const DerivedLock &) = delete;
+
+private:
+    std::atomic<bool> &m_locked;
+};
+
 int RecordRow::keptCapacity() const
 {
     return m_base ? kKeptOnBase : kKept;
@@ -310,17 +345,38 @@ int RecordRow::keptCapacity() const
 
 RecordRow::~RecordRow()
 {
-    Derived::destroy(m_derived, keptCapacity(), m_kept[1]);
+    Derived::destroy(m_derived, m_keptCapacity, m_kept[1]);
+}
+
+quint32 RecordRow::nextUse() const
+{
+    if (++m_uses != 0)
+        return m_uses;
+    // Counted round: the entries are numbered again from 1 in the order they were last used.
+    std::vector<quint32 *> used;
+    const auto add = [&used](auto *entries, int count) {
+        for (int i = 0; i < count; ++i)
+            used.push_back(&entries[i].used);
+    };
+    add(Derived::entries<KeptNumber>(m_derived, m_keptCapacity), m_kept[0]);
+    add(Derived::entries<Kept>(m_derived, m_keptCapacity), m_kept[1]);
+    std::sort(used.begin(), used.end(), [](const quint32 *a, const quint32 *b) { return *a < *b; });
+    for (size_t i = 0; i < used.size(); ++i)
+        *used[i] = quint32(i + 1);
+    return m_uses = quint16(used.size() + 1);
 }
 
 template <typename Entry>
-Entry *RecordRow::findKept(Entry *entries, int count, const Context &context) const
+const Entry *RecordRow::findKept(const Context &context) const
 {
-    for (Entry *kept = entries; kept != entries + count; ++kept) {
+    if (!m_derived)
+        return nullptr;
+    Entry *entries = Derived::entries<Entry>(m_derived, m_keptCapacity);
+    for (Entry *kept = entries; kept != entries + m_kept[Derived::kind<Entry>]; ++kept) {
         if (kept->context == context.id()) {
             // Marked as used rather than moved: a list asks every row for a few values on each
             // rebuild, and moving entries cost more than the look-up.
-            kept->used = ++m_uses;
+            kept->used = nextUse();
             return kept;
         }
     }
@@ -331,54 +387,56 @@ template <typename Entry>
 Entry &RecordRow::keptEntry(const Context &context) const
 {
     constexpr int kind = Derived::kind<Entry>;
+    if (const Entry *kept = findKept<Entry>(context))
+        return const_cast<Entry &>(*kept);
+    if (!m_derived) {
+        m_keptCapacity = quint8(m_base ? kFirstKeptOnBase : kKept);
+        m_derived = Derived::make(m_keptCapacity);
+    }
     const int count = m_kept[kind];
-    if (!m_derived)
-        m_derived = Derived::make(keptCapacity());
-    Entry *entries = Derived::entries<Entry>(m_derived, keptCapacity());
-    if (Entry *kept = findKept(entries, count, context))
-        return *kept;
-    if (count < keptCapacity()) {
+    if (count == m_keptCapacity && count < keptCapacity()) {
+        m_derived = Derived::grown(m_derived, m_keptCapacity, m_kept, keptCapacity());
+        m_keptCapacity = quint8(keptCapacity());
+    }
+    Entry *entries = Derived::entries<Entry>(m_derived, m_keptCapacity);
+    if (count < m_keptCapacity) {
         Entry *added = new (entries + count) Entry{};
         m_kept[kind] = quint8(count + 1);
         added->context = context.id();
-        added->used = ++m_uses;
+        added->used = nextUse();
         return *added;
     }
     // What is there stays for the caller to replace, and so to release after the lock.
     Entry &oldest = *std::min_element(entries, entries + count,
                                       [](const Entry &a, const Entry &b) { return a.used < b.used; });
     oldest.context = context.id();
-    oldest.used = ++m_uses;
+    oldest.used = nextUse();
     return oldest;
 }
 
 std::shared_ptr<const void> RecordRow::derived(const Context &context) const
 {
-    QMutexLocker lock(&m_derivedMutex);
-    if (!m_derived)
-        return nullptr;
-    const Kept *kept = findKept(Derived::entries<Kept>(m_derived, keptCapacity()), m_kept[1], context);
+    DerivedLock lock(*this);
+    const Kept *kept = findKept<Kept>(context);
     return kept ? kept->value : nullptr;
 }
 
 void RecordRow::keepDerived(const Context &context, std::shared_ptr<const void> value) const
 {
-    QMutexLocker lock(&m_derivedMutex);
+    DerivedLock lock(*this);
     keptEntry<Kept>(context).value.swap(value); // the value replaced is released after the lock
 }
 
 std::optional<quint64> RecordRow::derivedNumber(const Context &context) const
 {
-    QMutexLocker lock(&m_derivedMutex);
-    if (!m_derived)
-        return std::nullopt;
-    const KeptNumber *kept = findKept(Derived::entries<KeptNumber>(m_derived, keptCapacity()), m_kept[0], context);
+    DerivedLock lock(*this);
+    const KeptNumber *kept = findKept<KeptNumber>(context);
     return kept ? std::optional<quint64>(kept->number) : std::nullopt;
 }
 
 void RecordRow::keepDerivedNumber(const Context &context, quint64 number) const
 {
-    QMutexLocker lock(&m_derivedMutex);
+    DerivedLock lock(*this);
     keptEntry<KeptNumber>(context).number = number;
 }
 

@@ -2,11 +2,11 @@
 
 #include <QByteArrayView>
 #include <QHash>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -121,35 +121,42 @@ private:
     void makeRoom(int moreValues, qsizetype moreText);
     void appendKind(Kind kind);
 
+    // Lists hold a row per title and per sort with extra fields, so the counts are as small as
+    // SQLite's column limit (32,767) allows and the row fits in 72 bytes.
     std::shared_ptr<const Layout> m_layout;
     std::shared_ptr<const RecordRow> m_base;
-    int m_baseColumns = 0;
-    int m_columns = 0; // own columns appended
-    int m_valueCount = 0;
+    std::unique_ptr<quint64[]> m_block;
+    // What is kept from the row: a block of numbers then values, null until the first, all of it
+    // and the counts below under the lock.
+    mutable void *m_derived = nullptr;
+    quint16 m_baseColumns = 0;
+    quint16 m_columns = 0; // own columns appended
+    quint16 m_valueCount = 0;
+    quint16 m_valueCapacity = 0;
     quint16 m_kindWordCapacity = 0;
-    // Per kind of kept entries (numbers, values): how many are held, kept here so that a
-    // look-up reads only the entries.
-    mutable quint8 m_kept[2] = {};
-    int m_valueCapacity = 0;
+    // Small and taken inline when free, as every row of a list is asked on each rebuild.
+    mutable std::atomic<bool> m_derivedLocked{false};
+    mutable quint8 m_keptCapacity = 0; // entries of each kind the block has room for
     // Text offsets are 32 bits in the values.
     int m_textBytes = 0;
     int m_textCapacity = 0;
-    mutable quint32 m_uses = 0; // of kept values, which ages them
-    std::unique_ptr<quint64[]> m_block;
-    // What is kept from the row: one block of numbers then values, null until the first, all
-    // of it under the lock.
+    // Kept here rather than in the block, so that a look-up reads only the entries: the use
+    // count, which ages them, and per kind (numbers, values) how many are held.
+    mutable quint16 m_uses = 0;
+    mutable quint8 m_kept[2] = {};
     struct Kept;
     struct KeptNumber;
     struct Derived;
-    // The entry of `context` among `count` entries, marked as used, or null; the lock held.
+    class DerivedLock;
+    // The entry of `context` among the entries of its kind, marked as used, or null; the lock held.
     template <typename Entry>
-    Entry *findKept(Entry *entries, int count, const Context &context) const;
+    const Entry *findKept(const Context &context) const;
+    // The next use count; the lock held.
+    quint32 nextUse() const;
     // The entry for `context`: its own, a new one, or the least recently used one, marked as
     // used and still holding what it held; the lock held.
     template <typename Entry>
     Entry &keptEntry(const Context &context) const;
-    int keptCapacity() const; // entries of each kind the block holds
-    // Small and locked inline when free, as every row of a list is asked on each rebuild.
-    mutable QMutex m_derivedMutex;
-    mutable void *m_derived = nullptr;
+    // Entries of each kind a full block holds.
+    int keptCapacity() const;
 };

@@ -914,6 +914,32 @@ TEST_F(CollectionListTest, AWatchedEventAmongAThousandTitlesReadsOneRow)
     EXPECT_EQ(rowOfTitle(after, "B501"), rowOfTitle(before, "B501"));
 }
 
+// A change no title can be found for reads every row of a thousand titles again, in parts on
+// two readers, under a sort with extra fields too: each title whose fields stayed the same keeps
+// the row kept before, and the one changed with it shows its new title.
+TEST_F(CollectionListTest, RowsReadAgainAfterAnUnattributedChangeAreTheOnesKeptBefore)
+{
+    addBulkTitles(995);
+    for (const qint64 sortType : {qint64(0), qint64(11)}) {
+        SCOPED_TRACE(sortType);
+        UserDefaultsManager::sharedManager().setCollectionSortByType(sortType);
+        const auto before = rebuild();
+        ASSERT_EQ(before->count, 1000);
+        const qint64 readBefore = db().collectionList().rowsRead();
+        ASSERT_TRUE(exec(QStringLiteral("update region_codes set name = 'Region %1' where rowid = 1; "
+                                        "update disc_items set title = 'Changed %1' where id_on_server = 'B700'")
+                             .arg(sortType))
+                        .ok());
+        const auto after = rebuild();
+        EXPECT_GE(db().collectionList().rowsRead() - readBefore, 1000);
+        EXPECT_EQ(valueOfTitle(after, "B700", "title"), QStringLiteral("Changed %1").arg(sortType));
+        EXPECT_NE(rowOfTitle(after, "B700"), rowOfTitle(before, "B700"));
+        for (const char *id : {"B1", "B300", "B699", "B995", "D1", "M1"})
+            EXPECT_EQ(rowOfTitle(after, id), rowOfTitle(before, id)) << id;
+    }
+    UserDefaultsManager::sharedManager().setCollectionSortByType(0);
+}
+
 // A genre held by hundreds of titles renamed: every one of them shows the new name, under genre
 // sections too, and no row is read again for it.
 TEST_F(CollectionListTest, ARenamedGenreUpdatesEveryTitleOfIt)

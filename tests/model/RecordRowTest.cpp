@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -227,6 +228,34 @@ TEST_F(RecordRowTest, KeptValuesDropTheLeastRecentlyUsed)
         EXPECT_EQ(fresh.derivedNumber(contexts[size_t(i)]), quint64(i)) << i;
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(*static_cast<const int *>(fresh.derived(contexts[size_t(i)]).get()), i * 10) << i;
+
+    // The use count goes round after 65,535 uses, and the order of use holds across: the value
+    // whose look-up made it go round is the most recent, not the oldest.
+    RecordRow often(layout);
+    for (int i = 0; i < 8; ++i)
+        often.keepDerived(contexts[size_t(i)], std::make_shared<const int>(i));
+    for (int i = 8; i < 65535; ++i)
+        often.derived(contexts[0]);
+    often.derived(contexts[1]);
+    often.keepDerived(contexts[8], std::make_shared<const int>(8));
+    EXPECT_EQ(often.derived(contexts[2]), nullptr);
+    for (int i : {0, 1, 3, 7, 8})
+        EXPECT_NE(often.derived(contexts[size_t(i)]), nullptr) << i;
+
+    // A row read through another starts with room for one of each and makes room for four:
+    // what it held stays as the room grows, and a fifth drops the oldest.
+    RecordRow joined(std::make_shared<const RecordRow::Layout>(QStringList{"a", "b"}), std::make_shared<const RecordRow>(layout));
+    joined.appendInteger(2);
+    for (int i = 0; i < 5; ++i) {
+        joined.keepDerived(contexts[size_t(i)], std::make_shared<const int>(i));
+        joined.keepDerivedNumber(contexts[size_t(i)], quint64(i) + 100);
+    }
+    EXPECT_EQ(joined.derived(contexts[0]), nullptr);
+    EXPECT_EQ(joined.derivedNumber(contexts[0]), std::nullopt);
+    for (int i = 1; i < 5; ++i) {
+        EXPECT_EQ(*static_cast<const int *>(joined.derived(contexts[size_t(i)]).get()), i) << i;
+        EXPECT_EQ(joined.derivedNumber(contexts[size_t(i)]), quint64(i) + 100) << i;
+    }
 }
 
 // Rows wider than a word of kinds, filled with and without a reservation, read every column
