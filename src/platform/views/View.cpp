@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QTransform>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,21 @@ QRect pixelRect(const QRectF &rect)
 }
 
 const QColor kSystemTint(0, 122, 255);
+
+// A window drawn scaled to fit puts view edges between device pixels. Smoothed, two neighbouring
+// fills each cover part of the pixel they share and what lies beneath shows through as a faint
+// line; filled whole, each pixel goes to one of them. A fill thinner than a pixel (a hairline)
+// or turned stays smoothed, so that it is still drawn.
+void fillRectangle(QPainter &painter, const QRectF &area, const QColor &colour)
+{
+    const QTransform &toDevice = painter.deviceTransform();
+    const QRectF onDevice = toDevice.mapRect(area);
+    const bool whole = toDevice.type() <= QTransform::TxScale && onDevice.width() >= 1 && onDevice.height() >= 1;
+    const bool smoothed = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, smoothed && !whole);
+    painter.fillRect(area, colour);
+    painter.setRenderHint(QPainter::Antialiasing, smoothed);
+}
 
 } // namespace
 
@@ -488,7 +504,7 @@ void View::paintEvent(QPaintEvent *)
         if (m_cornerRadius > 0) {
             paintRoundedShape(painter, area, ratio, m_cornerRadius, m_presentationBackground, 0);
         } else {
-            painter.fillRect(area, m_presentationBackground);
+            fillRectangle(painter, area, m_presentationBackground);
         }
     }
     if (hasSubviewShadows()) {
