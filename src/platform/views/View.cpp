@@ -12,7 +12,6 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QResizeEvent>
-#include <QTransform>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -31,22 +30,6 @@ QRect pixelRect(const QRectF &rect)
 }
 
 const QColor kSystemTint(0, 122, 255);
-
-// A window drawn scaled to fit puts view edges between device pixels. Smoothed, two neighbouring
-// fills each cover part of the pixel they share and what lies beneath shows through as a faint
-// line; filled whole, each pixel goes to one of them. A fill thinner than a pixel (a hairline)
-// or turned stays smoothed, so that it is still drawn.
-void fillRectangle(QPainter &painter, const QRectF &area, const QColor &colour)
-{
-    const QTransform &toDevice = painter.deviceTransform();
-    const QRectF onDevice = toDevice.mapRect(area);
-    const bool whole = toDevice.type() <= QTransform::TxScale && onDevice.width() >= 1 && onDevice.height() >= 1;
-    const bool smoothed = painter.testRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::Antialiasing, smoothed && !whole);
-    painter.fillRect(area, colour);
-    painter.setRenderHint(QPainter::Antialiasing, smoothed);
-}
-
 } // namespace
 
 View::View(QWidget *parent) : View(QRectF(), parent) {}
