@@ -11,7 +11,12 @@
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QColor>
 #include <QImage>
+#include <QPoint>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -65,6 +70,43 @@ TEST_F(WallCellTest, AFreshOrReusedCellShowsOnlyItsPlaceholder)
     EXPECT_EQ(cell.checkedImageView()->alpha(), 0);
     EXPECT_EQ(cell.lentOutView()->alpha(), 0);
     EXPECT_TRUE(cell.boxSetImageView()->isHidden());
+}
+
+// The placeholder colour is left out only under a cover that hides it: opaque and filling the
+// view. A translucent cover or a smaller one still shows it.
+TEST_F(WallCellTest, ThePlaceholderColourShowsWhereTheCoverDoesNotHideIt)
+{
+    const QColor placeholder = FVThemeManager::sharedManager().colorForKey(ThemeKey::BoxesPlaceholderColor);
+    const QColor red(Qt::red);
+    QColor translucent(red);
+    translucent.setAlpha(128);
+    struct Case { const char *name; QSize size; QColor fill; QPoint probe; bool showsPlaceholder; };
+    const Case cases[] = {
+        {"opaque, filling the view", QSize(93, 130), red, QPoint(46, 65), false},
+        {"translucent, filling the view", QSize(93, 130), translucent, QPoint(46, 65), true},
+        {"opaque, smaller than the view", QSize(40, 60), red, QPoint(6, 65), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage cover(c.size, c.fill.alpha() < 255 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        cover.fill(c.fill);
+        WallCollectionViewCell cell;
+        cell.setFrame(QRectF(0, 0, 93, 150));
+        cell.updateImageSizeWithCoverSize(QSizeF(93, 130));
+        cell.imageView()->setImage(platform::Image(cover));
+        cell.layoutIfNeeded();
+        const QImage shot = cell.grab().toImage();
+        const QColor seen = shot.pixelColor(c.probe);
+        if (!c.showsPlaceholder) {
+            EXPECT_EQ(seen, red);
+        } else if (c.fill.alpha() < 255) {
+            // Half of the cover's red over the placeholder colour.
+            EXPECT_NEAR(seen.red(), (255 + placeholder.red()) / 2, 3);
+            EXPECT_NEAR(seen.green(), placeholder.green() / 2, 3);
+        } else {
+            EXPECT_EQ(seen.rgb(), placeholder.rgb());
+        }
+    }
 }
 
 TEST_F(WallCellTest, CheckMarkAndBadgeEndAtTheirStates)

@@ -112,8 +112,8 @@ bool drawInBands(QPainter &painter, const QPointF &at, const QImage &shape, doub
         while (end < width && row[end] == row[x])
             ++end;
         if (qAlpha(row[x]) > 0)
-            painter.fillRect(QRectF(at.x() + x / ratio, top, (end - x) / ratio, middle),
-                             QColor::fromRgba(qUnpremultiply(row[x])));
+            fillRectangle(painter, QRectF(at.x() + x / ratio, top, (end - x) / ratio, middle),
+                          QColor::fromRgba(qUnpremultiply(row[x])));
         x = end;
     }
     return true;
@@ -134,6 +134,17 @@ void paintRoundedShape(QPainter &painter, const QRectF &area, double ratio, doub
     if (!drawInBands(painter, area.topLeft(), shape, ratio, band))
         drawImageSmoothedWhenScaled(painter, QRectF(area.topLeft(), QSizeF(shape.size()) / ratio), shape,
                                     QRectF(shape.rect()));
+}
+
+void fillRectangle(QPainter &painter, const QRectF &area, const QColor &colour)
+{
+    const QTransform &toDevice = painter.deviceTransform();
+    const QRectF onDevice = toDevice.mapRect(area);
+    const bool whole = toDevice.type() <= QTransform::TxScale && onDevice.width() >= 1 && onDevice.height() >= 1;
+    const bool smoothed = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, smoothed && !whole);
+    painter.fillRect(area, colour);
+    painter.setRenderHint(QPainter::Antialiasing, smoothed);
 }
 
 bool roundedClipNeeded(const QRectF &target, const QRectF &bounds, double radius, double targetRadius, bool clips)

@@ -11,6 +11,12 @@ namespace platform {
 void paintRoundedShape(QPainter &painter, const QRectF &area, double ratio, double radius, const QColor &colour,
                        double lineWidth);
 
+// A plain rectangle filled at whole device pixels, unsmoothed, unless it is thinner than a pixel
+// (a hairline stays drawn) or the painter turns it. Smoothed, every fill is a rasteriser pass, and
+// two fills meeting between pixels (a window scaled to fit) each cover part of the pixel they
+// share, so that what lies beneath shows through as a faint line.
+void fillRectangle(QPainter &painter, const QRectF &area, const QColor &colour);
+
 // Whether content drawn at `target` must be cut to `bounds` rounded by `radius`: it spills
 // over a view that clips, or it reaches into a corner that its own rounding (`targetRadius`)
 // does not cover.

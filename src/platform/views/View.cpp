@@ -30,7 +30,6 @@ QRect pixelRect(const QRectF &rect)
 }
 
 const QColor kSystemTint(0, 122, 255);
-
 } // namespace
 
 View::View(QWidget *parent) : View(QRectF(), parent) {}
@@ -488,7 +487,7 @@ void View::paintEvent(QPaintEvent *)
         if (m_cornerRadius > 0) {
             paintRoundedShape(painter, area, ratio, m_cornerRadius, m_presentationBackground, 0);
         } else {
-            painter.fillRect(area, m_presentationBackground);
+            fillRectangle(painter, area, m_presentationBackground);
         }
     }
     if (hasSubviewShadows()) {

@@ -92,6 +92,17 @@ void drawImageView(QPainter &painter, const platform::ImageView &view, const QRe
     image.draw(painter, target, tinted ? view.tintColor() : QColor());
 }
 
+// A cover that fills its view whole, opaque and unfaded: the placeholder colour under it would
+// never show.
+bool coversOpaquely(const platform::ImageView &view, const QRectF &bounds)
+{
+    const platform::Image image = view.image();
+    if (image.isNull() || image.image().hasAlphaChannel() || image.cornerRadius() > 0 || view.presentationAlpha() < 1
+        || image.renderingMode() == platform::Image::RenderingMode::AlwaysTemplate)
+        return false;
+    return platform::ImageView::imageRect(image.size(), bounds, view.contentMode()).contains(bounds);
+}
+
 } // namespace
 
 void WallCollectionViewCell::registerNib(platform::Registry &registry)
@@ -249,11 +260,12 @@ void WallCollectionViewCell::drawPart(QPainter &painter, platform::View *part)
     painter.setClipRect(bounds, Qt::IntersectClip);
     painter.setOpacity(alpha);
     const QColor background = part->presentationBackgroundColor();
-    if (background.isValid() && background.alpha() > 0) {
+    auto *imageView = qobject_cast<platform::ImageView *>(part);
+    if (background.isValid() && background.alpha() > 0 && !(imageView && coversOpaquely(*imageView, bounds))) {
         if (part->cornerRadius() > 0)
             platform::paintRoundedShape(painter, bounds, ratio, part->cornerRadius(), background, 0);
         else
-            painter.fillRect(bounds, background);
+            platform::fillRectangle(painter, bounds, background);
     }
     if (part == m_label) {
         if (m_label->text() != m_captionText || m_label->text().isNull() != m_captionText.isNull()) {
@@ -262,7 +274,7 @@ void WallCollectionViewCell::drawPart(QPainter &painter, platform::View *part)
         }
         m_caption.draw(painter, bounds, m_label->attributedText(), m_label->effectiveFont(), m_label->textColor(),
                        m_label->textAlignment(), m_label->numberOfLines());
-    } else if (auto *imageView = qobject_cast<platform::ImageView *>(part)) {
+    } else if (imageView) {
         painter.save();
         drawImageView(painter, *imageView, bounds);
         painter.restore();
