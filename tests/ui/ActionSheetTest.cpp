@@ -1,6 +1,7 @@
 #include "ScreenHarness.h"
 #include "UiTestFixture.h"
 
+#include "platform/foundation/Device.h"
 #include "platform/views/Button.h"
 #include "platform/views/EventSimulator.h"
 #include "platform/views/Label.h"
@@ -10,6 +11,8 @@
 #include "ui/cells/FVActionSheetViewControllerCell.h"
 #include "ui/containers/FVActionSheetViewController.h"
 
+#include <QColor>
+#include <QImage>
 #include <QPointer>
 
 namespace {
@@ -320,4 +323,42 @@ TEST_F(ActionSheetTest, Screenshots)
             screen->saveScreenshot(QStringLiteral("action-sheet-popover"));
         }
     }
+}
+
+// The rows of a tablet popover showed a line of what lay behind the popover under each
+// separator: the hidden selection background's line was left out as opaque, with what lay
+// beneath it, while its translucent parent drew nothing there.
+TEST_F(ActionSheetTest, APopoversRowsHideWhatLiesBehindIt)
+{
+    // On a screen of one pixel a point, where a hairline is a whole pixel.
+    const double scale = platform::Device::scale();
+    platform::Device::setScale(1);
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::Black ? "black" : "white");
+        open(ScreenHarness::Device::Tablet, theme, true);
+        platform::Device::setScale(1);
+        presenter->view()->setBackgroundColor(Qt::magenta);
+        for (platform::View *backdrop : presenter->view()->findChildren<platform::View *>())
+            backdrop->setHidden(true);
+        QStringList kinds;
+        for (int i = 0; i < 20; ++i)
+            kinds << QStringLiteral("Kind %1").arg(i);
+        auto *sheet = show({}, QStringLiteral("Cancel"), {}, kinds, defaultMode, popoverStyle);
+        ASSERT_EQ(sheet->actionSheetStyle(), popoverStyle);
+        platform::TableView *table = sheet->tableView();
+        const QRect rows = table->convertRectTo(table->bounds(), &screen->window()).toRect();
+        const QImage shot = screen->window().grab(rows).toImage();
+        // Neither theme draws a sheet in anything near magenta.
+        int showingThrough = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                showingThrough += c.red() > c.green() + 60 && c.blue() > c.green() + 60;
+            }
+        EXPECT_EQ(showingThrough, 0);
+        EXPECT_TRUE(screen->layoutIsSound());
+        sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+        screen->settle();
+    }
+    platform::Device::setScale(scale);
 }

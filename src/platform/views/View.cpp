@@ -241,6 +241,7 @@ void View::setAlpha(double alpha)
 void View::applyPresentationAlpha(double alpha)
 {
     m_presentationAlpha = alpha;
+    const bool wasTranslucent = graphicsEffect() != nullptr;
     if (alpha >= 1.0) {
         if (graphicsEffect())
             setGraphicsEffect(nullptr);
@@ -253,6 +254,8 @@ void View::applyPresentationAlpha(double alpha)
         effect->setOpacity(alpha);
     }
     updateOpaquePainting();
+    if (wasTranslucent != (graphicsEffect() != nullptr))
+        updateOpaquePaintingOfSubviews();
     // A fully transparent view and its subviews show nothing: Qt then leaves them out of
     // painting instead of opening a painter for the opacity effect of each.
     const bool shown = alpha > 0;
@@ -353,12 +356,28 @@ void View::setCornerRadius(double radius)
 void View::updateOpaquePainting()
 {
     // A view that covers its whole rectangle with an opaque colour lets Qt leave out what lies
-    // beneath it: a full-screen background under the grid's own is then never filled.
+    // beneath it: a full-screen background under the grid's own is then never filled. Qt leaves
+    // it out even when an ancestor is drawn translucent: the hidden selection background's line
+    // in a sheet's row made a hole through the sheet to what lay behind it.
     const bool opaque = m_snapshot.isNull() && m_presentationBackground.isValid()
                         && m_presentationBackground.alpha() == 255 && m_cornerRadius <= 0
-                        && m_presentationAlpha >= 1.0 && paintsOpaqueBackground();
+                        && m_presentationAlpha >= 1.0 && paintsOpaqueBackground() && !isUnderTranslucentAncestor();
     if (opaque != testAttribute(Qt::WA_OpaquePaintEvent))
         setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+bool View::isUnderTranslucentAncestor() const
+{
+    for (const QWidget *ancestor = parentWidget(); ancestor && !ancestor->isWindow(); ancestor = ancestor->parentWidget())
+        if (ancestor->graphicsEffect())
+            return true;
+    return false;
+}
+
+void View::updateOpaquePaintingOfSubviews()
+{
+    for (View *sub : findChildren<View *>())
+        sub->updateOpaquePainting();
 }
 
 void View::setShadow(const Shadow &shadow)
@@ -518,6 +537,10 @@ void View::attachSubview(View *view, int index)
         view->setParent(this);
     view->updateGeometryFromPresentation();
     view->QWidget::setVisible(!view->m_hidden);
+    if (view->isUnderTranslucentAncestor()) {
+        view->updateOpaquePainting();
+        view->updateOpaquePaintingOfSubviews();
+    }
     restack();
     updateClipMask();
     if (!view->m_tintColor)

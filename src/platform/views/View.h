@@ -229,6 +229,8 @@ protected:
     // subclasses that paint differently ask again with updateOpaquePainting().
     virtual bool paintsOpaqueBackground() const { return true; }
     void updateOpaquePainting();
+    bool isUnderTranslucentAncestor() const;
+    void updateOpaquePaintingOfSubviews();
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
