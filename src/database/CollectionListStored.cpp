@@ -53,8 +53,11 @@ struct OwnConnection {
     OwnConnection()
     {
         const QByteArray file = QFile::encodeName(VOVovazuduZeridav::databaseFilePath());
-        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+            // As the list's readers: a write being committed is waited for, not taken as a failure.
+            sqlite3_busy_timeout(db, 1000);
             statements = std::make_unique<StatementCache>(db);
+        }
     }
     ~OwnConnection()
     {

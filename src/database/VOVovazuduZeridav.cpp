@@ -206,6 +206,9 @@ void VOVovazuduZeridav::openSQLiteConnection()
             // The catalogue file cannot be opened or made at all: nothing could be stored or shown.
             qFatal("Can't open sqlite connection: %s", message.constData());
         }
+        // The list's reader connections read beside this one: a write that finds one reading
+        // waits for it rather than failing with "database is locked", which lost the write.
+        sqlite3_busy_timeout(db, 5000);
         m_db = db;
         m_statements = std::make_unique<StatementCache>(m_db);
         insertUltraHDOnce();

@@ -2,6 +2,7 @@
 
 #include "database/CatalogueSchema.h"
 #include "database/Transaction.h"
+#include "database/VOVovazuduZeridav.h"
 #include "support/TransactionTestAccess.h"
 #include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <latch>
+#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -116,6 +118,41 @@ TEST_F(DatabaseManagerTest, ExecuteReportsTheErrorOfItsOwnBlock)
 
     EXPECT_TRUE(db().executeSQLQuery([] {}).ok());
     EXPECT_TRUE(exec(QStringLiteral("select count() from disc_items")).ok());
+}
+
+// The list reads the catalogue on connections of its own. A write on the catalogue's connection
+// while one of them read failed at once with "database is locked", and the change was lost.
+TEST_F(DatabaseManagerTest, AWriteWaitsForAReadOnAnotherConnection)
+{
+    ASSERT_TRUE(exec(QStringLiteral("insert into disc_items (id_on_server) values ('d1')")).ok());
+    const QByteArray path = QFile::encodeName(VOVovazuduZeridav::databaseFilePath());
+    sqlite3 *reader = nullptr;
+    sqlite3 *probe = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(path.constData(), &probe, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *reading = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(reader, "select id_on_server from disc_items", -1, &reading, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(reading), SQLITE_ROW); // the read is under way
+
+    std::atomic<bool> written = false;
+    platform::Status status;
+    std::thread writer([&] {
+        status = exec(QStringLiteral("update disc_items set title = 'changed' where id_on_server = 'd1'"));
+        written = true;
+    });
+    // A writer waiting for the read holds the file against new readers: the probe is refused.
+    bool waiting = false;
+    while (!written && !waiting) {
+        waiting = sqlite3_exec(probe, "select count() from disc_items", nullptr, nullptr, nullptr) == SQLITE_BUSY;
+        std::this_thread::yield();
+    }
+    sqlite3_finalize(reading);
+    writer.join();
+    sqlite3_close_v2(reader);
+    sqlite3_close_v2(probe);
+    EXPECT_TRUE(waiting) << "the write ended while the read was still under way";
+    EXPECT_TRUE(status.ok()) << status.error().toString().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select title from disc_items")).toString(), QStringLiteral("changed"));
 }
 
 TEST_F(DatabaseManagerTest, CountsAndCollectionNumbers)
