@@ -564,7 +564,7 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
             if (!same || columns.isEmpty())
                 continue;
             placeIndex[title.heldIndex] = qint32(title.index);
-            if (sameArrangement && !sectionSource.sameColumns(*title.before, *title.now))
+            if (sameArrangement && !sectionColumns.isEmpty() && !sectionSource.sameColumns(*title.before, *title.now))
                 retitled.push_back({title.heldIndex, title.index, title.now});
         }
         heldOrder.reserve(count);
