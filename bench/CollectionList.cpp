@@ -395,7 +395,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     // "profile-title-change" and "profile-genre-rename": rebuilds by title after a change to one
-    // title row, or to a genre's name.
+    // title row, or to a genre's name; a sort type after "profile-genre-rename" rebuilds by it.
     const auto profileChanges = [&](const char *what, const QString &sql) {
         timedRebuild(db);
         std::vector<double> times, cpus;
@@ -413,6 +413,8 @@ int main(int argc, char *argv[])
     if (argc > 2 && std::strcmp(argv[2], "profile-title-change") == 0)
         return profileChanges("title change", QStringLiteral("update disc_items set _rating = %1 where rowid = 1"));
     if (argc > 2 && std::strcmp(argv[2], "profile-genre-rename") == 0) {
+        if (argc > 3)
+            defaults.setCollectionSortByType(std::atoll(argv[3]));
         return profileChanges("genre rename", QStringLiteral("update genres set name = 'Genre %1' where rowid = "
                                                              "(select genre_id from items_genres limit 1)"));
     }

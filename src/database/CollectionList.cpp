@@ -3,12 +3,14 @@
 #include "collection/DatabaseManagerFetchOptions.h"
 #include "database/CatalogueQueryBuilder.h"
 #include "database/CollectionListArrangement.h"
+#include "database/CollectionSections.h"
 #include "database/HeldRowSearch.h"
 #include "database/LikePattern.h"
 #include "database/RecordRow.h"
 #include "database/VOVovazuduZeridav.h"
 #include "database/RecordPersistence.h"
 #include "database/RowKeeper.h"
+#include "model/CollectionItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -17,9 +19,12 @@
 #include "settings/ListViewSettings.h"
 #include "settings/TitleDefaultsSettings.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 #include <sqlite3.h>
 #include <algorithm>
@@ -69,6 +74,38 @@ QVariantList valuesButSearched(const CatalogueQuery &query)
         if (i < values.size())
             values[i] = QVariant();
     return values;
+}
+
+// A changed title that keeps its place, its section titles to be made again.
+struct Retitled {
+    quint32 heldIndex = 0;
+    quint32 index = 0;
+    const RecordRow *now = nullptr;
+};
+
+// The section titles of the retitled titles, by their index in the new list, as the sections
+// would make them: a section column read by itself is titled once per list of titles the titles
+// had and text they now hold.
+void retitle(const std::vector<Retitled> &retitled, const CollectionListArrangement::SectionTitles &heldTitles,
+             const CollectionItemList &records, const QVariantMap &sorting, const QVariantList &groupsInfo,
+             const QStringList &sectionColumns, CollectionListArrangement::SectionTitles &titles)
+{
+    if (retitled.empty())
+        return;
+    const QString sectionKey = sorting.value(QStringLiteral("section-title-key")).toString();
+    CollectionSections::Titler titler(sorting.value(QStringLiteral("sections-distribution-mode")).toString(), groupsInfo,
+                                      QDateTime::currentDateTimeUtc());
+    const CollectionItem::KeyReader readSection(sectionKey);
+    const QString column = sectionColumns.size() == 1 && sectionKey == QLatin1String("data.") + sectionColumns.first()
+        ? sectionColumns.first()
+        : QString();
+    for (const Retitled &title : retitled) {
+        const CollectionItem &record = *records.at(qsizetype(title.index));
+        const auto value = [&] { return sectionKey.isEmpty() ? QVariant() : readSection(record); };
+        titles[title.index] = column.isEmpty()
+            ? titler.sharedTitlesFor(record, value())
+            : titler.sharedTitlesAfter(heldTitles[title.heldIndex], title.now->text(column), record, value);
+    }
 }
 
 bool isCancelled(const std::weak_ptr<platform::Operation> &operation)
@@ -509,14 +546,26 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
         // renamed, under the title sort) keeps its place and titles too.
         std::vector<qint32> placeIndex = heldIndex;
         const QStringList columns = CollectionListArrangement::heldColumns(sameArrangement ? sorting : ordering);
+        // Under the same arrangement the order's columns keep a place, and the sections' the
+        // titles: a genre renamed under the genre sort moves no title, only its titles change.
+        const QStringList orderColumns = sameArrangement ? CollectionListArrangement::heldColumns(ordering) : columns;
+        QStringList sectionColumns;
+        for (const QString &column : columns)
+            if (!orderColumns.contains(column))
+                sectionColumns << column;
         // Under the other sort nearly every row is another (its extra fields are others): one
         // that reads its order from the held one's row keeps its place, unread.
-        RowKeeper source(columns);
+        RowKeeper source(orderColumns);
+        RowKeeper sectionSource(sectionColumns);
+        std::vector<Retitled> retitled;
         for (const ChangedTitle &title : changed) {
             const bool same = sameArrangement ? source.sameColumns(*title.before, *title.now)
                                               : source.of(title.before) == source.of(title.now);
-            if (same && !columns.isEmpty())
-                placeIndex[title.heldIndex] = qint32(title.index);
+            if (!same || columns.isEmpty())
+                continue;
+            placeIndex[title.heldIndex] = qint32(title.index);
+            if (sameArrangement && !sectionColumns.isEmpty() && !sectionSource.sameColumns(*title.before, *title.now))
+                retitled.push_back({title.heldIndex, title.index, title.now});
         }
         heldOrder.reserve(count);
         for (const quint32 index : held->sorted)
@@ -527,6 +576,7 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
             for (size_t index = 0; index < placeIndex.size(); ++index)
                 if (placeIndex[index] >= 0)
                     titlesByIndex[size_t(placeIndex[index])] = held->titles[index];
+            retitle(retitled, held->titles, records, sorting, groupsInfo, sectionColumns, titlesByIndex);
         }
     }
     CollectionListArrangement::Order sorted;

@@ -246,6 +246,12 @@ bool CollectionRowCache::renamedRows(VOVovazuduZeridav &manager, const Entry &en
     std::vector<char> isNull(lists.size());
     QByteArray other;
     for (size_t i = 0; i < stale.size(); ++i) {
+        // Thousands of rows scattered over the heap, each visited once: asked for ahead.
+        constexpr size_t kAhead = 8;
+        if (i + kAhead < stale.size()) {
+            __builtin_prefetch(bases[i + kAhead].get());
+            __builtin_prefetch(staleRows[i + kAhead].get());
+        }
         const Row &base = bases[i];
         if (!base)
             continue; // read whole

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -8,6 +10,7 @@
 #include <QVariantList>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class CollectionItem;
 
@@ -51,6 +54,23 @@ public:
         // a copy of their own.
         using Titles = std::shared_ptr<const std::optional<QStringList>>;
         Titles sharedTitlesFor(const CollectionItem &item, const QVariant &value);
+        // The same for a record whose value, read from a text column, changed from one that had
+        // the titles `before` to the text `now` (`value` reads it): the records of one list that
+        // all hold one text now (a genre renamed in each) are titled once, without reading their
+        // values. For the modes whose titles hang on the value alone.
+        template <typename Value>
+        Titles sharedTitlesAfter(const Titles &before, QByteArrayView now, const CollectionItem &item, Value value)
+        {
+            if (!before || now.isNull())
+                return sharedTitlesFor(item, value());
+            const auto known = m_after.constFind(before.get());
+            if (known != m_after.constEnd() && QByteArrayView(known->first) == now)
+                return known->second;
+            Titles titles = sharedTitlesFor(item, value());
+            if (known == m_after.constEnd())
+                m_after.insert(before.get(), {QByteArray(now.data(), now.size()), titles});
+            return titles;
+        }
 
     private:
         enum class Mode { none, value, localizedValue, title, collectionNum, rating, time, parentalRating, date,
@@ -86,6 +106,9 @@ public:
         const QString &localizedName(const QString &name) const;
         mutable QHash<QString, QString> m_localizedNames;
         Memo m_textMemo; // texts as they are
+        // By the titles a record had: the text its value became and its titles. The text alone
+        // decides; the earlier titles only find it without hashing the text.
+        QHash<const void *, std::pair<QByteArray, Titles>> m_after;
         QHash<ValueKey, Titles> m_valueMemo; // numbers, dates, parental names
     };
 };

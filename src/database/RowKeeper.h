@@ -2,6 +2,7 @@
 
 #include "database/RecordRow.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -24,13 +25,19 @@ public:
     }
 
     // Whether two rows hold the same values in the columns: at once when one row keeps them for
-    // both (a row read again in part through the one it replaces), else by comparing.
+    // both (a row read again in part through the one it replaces), else by comparing: texts byte
+    // for byte, as making strings of them for thousands of rows is the costly part.
     bool sameColumns(const RecordRow &a, const RecordRow &b)
     {
         if (of(&a) == of(&b))
             return true;
-        return std::all_of(m_columns.cbegin(), m_columns.cend(),
-                           [&a, &b](const QString &name) { return a.value(name) == b.value(name); });
+        return std::all_of(m_columns.cbegin(), m_columns.cend(), [&a, &b](const QString &name) {
+            const QByteArrayView textA = a.text(name);
+            const QByteArrayView textB = b.text(name);
+            if (!textA.isNull() || !textB.isNull())
+                return !textA.isNull() && !textB.isNull() && textA == textB;
+            return a.value(name) == b.value(name);
+        });
     }
 
 private:

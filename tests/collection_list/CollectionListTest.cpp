@@ -12,17 +12,22 @@
 #include "platform/foundation/Operation.h"
 #include "platform/foundation/OperationQueue.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QFile>
+#include <QVariant>
 #include <sqlite3.h>
 #include <algorithm>
 #include <atomic>
 #include <array>
 #include <ctime>
 #include <random>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -100,6 +105,31 @@ TEST_F(CollectionSectionsTest, OneTitlerForManyRecordsAgreesWithEachRecordAlone)
             }
         }
     }
+}
+
+// Titles made again after a change (a genre renamed in many titles) come from the text each title
+// now holds, not from the titles it had: titles that had one list may now hold different texts.
+TEST_F(CollectionSectionsTest, TitlesAfterAChangeFollowTheNewText)
+{
+    const auto record = disc("A", {});
+    const QString separator = QStringLiteral("{[<sep>]}");
+    CollectionSections::Titler titler(QStringLiteral("concat_values"), {}, QDateTime::currentDateTimeUtc());
+    const auto before = titler.sharedTitlesFor(*record, QString(QStringLiteral("Drama") + separator + QStringLiteral("Horror")));
+    const QList<std::optional<QString>> nowTexts{QStringLiteral("Drama 1") + separator + QStringLiteral("Horror"),
+                                                 QStringLiteral("Drama 1") + separator + QStringLiteral("Horror"),
+                                                 QStringLiteral("Drama 1"), std::nullopt,
+                                                 QStringLiteral("Horror") + separator + QStringLiteral("Horror")};
+    std::vector<CollectionSections::Titler::Titles> made;
+    for (const std::optional<QString> &now : nowTexts) {
+        SCOPED_TRACE(now.value_or(QStringLiteral("(null)")).toStdString());
+        const QByteArray utf8 = now ? now->toUtf8() : QByteArray();
+        const QVariant value = now ? QVariant(*now) : QVariant();
+        made.push_back(titler.sharedTitlesAfter(before, now ? QByteArrayView(utf8) : QByteArrayView(), *record,
+                                                [&value] { return value; }));
+        EXPECT_EQ(*made.back(), CollectionSections::sectionsFor(*record, value, QStringLiteral("concat_values"), {}));
+    }
+    // The titles that hold one text share one list.
+    EXPECT_EQ(made[0], made[1]);
 }
 
 TEST_F(CollectionSectionsTest, WatchedTimes)

@@ -102,13 +102,20 @@ protected:
 
     static void search(const std::optional<QString> &text) { db().collectionList().storeSearchString(text); }
     static void sql(const QString &statement) { ASSERT_TRUE(exec(statement).ok()) << statement.toStdString(); }
+    // The title `disc` (a rowid) gains a genre it does not hold yet.
+    static void gainsGenre(const QString &disc)
+    {
+        sql(QStringLiteral("insert into items_genres (genre_id, disc_item_id) select max(rowid), %1 from genres where rowid not in"
+                           " (select genre_id from items_genres where disc_item_id = %1)")
+                .arg(disc));
+    }
 };
 
 // Each step's list, made from the last list's titles, order and sections, lists and files its
 // titles exactly as a list made afresh: edits that move a title to another section, to the first
 // or the last place, into or out of a search, genres renamed (which changes rows but not every
 // sort's columns; to a name that sorts elsewhere, to another genre's, two swapping names, twice
-// while a search hides some of their titles), titles added and removed, searches that grow from
+// while a search hides some of their titles, as a title gains a genre), titles added and removed, searches that grow from
 // an empty result, and direction and sort switches in between.
 TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
 {
@@ -129,9 +136,18 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
         {"a watched event", [](int round) { sql(QStringLiteral("insert into watched_events (date, disc_item_id) values (%1, (select rowid from disc_items where id_on_server = 'V5'))").arg(1600000000 + round)); }},
         {"a rating", [](int round) { sql(QStringLiteral("update disc_items set _rating = %1 where id_on_server = 'V8'").arg(9 - round)); }},
         {"a genre renamed", [](int round) { sql(QStringLiteral("update genres set name = 'Drama %1' where rowid = (select genre_id from items_genres limit 1)").arg(round)); }},
+        // The titles that held the genre alone, renamed in all of them, hold two lists after.
+        {"the genre renamed again as one of its titles gains another", [](int round) {
+             const QString genre = QStringLiteral("(select genre_id from items_genres limit 1)");
+             sql(QStringLiteral("update genres set name = 'Drama again %1' where rowid = %2").arg(round).arg(genre));
+             gainsGenre(QStringLiteral("(select max(disc_item_id) from items_genres where genre_id = %1 and disc_item_id in"
+                                       " (select disc_item_id from items_genres group by disc_item_id having count(*) = 1))")
+                            .arg(genre));
+         }},
         {"a genre renamed to sort elsewhere", [](int round) { sql(QStringLiteral("update genres set name = 'Zz %1' where rowid = (select genre_id from items_genres where serie_item_id is not null)").arg(round)); }},
         {"a genre renamed to another genre's name", [](int) { sql(QStringLiteral("update genres set name = (select name from genres where rowid = (select genre_id from items_genres limit 1)) where rowid = (select genre_id from items_genres where serie_item_id is not null)")); }},
         {"two genres swap names", [](int) { sql(QStringLiteral("update genres set name = case name when 'Comedy' then 'Action' else 'Comedy' end where name in ('Comedy', 'Action')")); }},
+        {"a title gains a genre", [](int round) { gainsGenre(QStringLiteral("(select rowid from disc_items where id_on_server = 'V%1')").arg(21 + round)); }},
         {"a title added", [](int round) { sql(QStringLiteral("insert into disc_items (id_on_server, title, _collection_num) values ('N%1', 'Ktitle new %1', 7)").arg(round)); }},
         {"a title removed", [](int round) { sql(QStringLiteral("delete from disc_items where id_on_server = 'V%1'").arg(10 + round)); }},
         {"a title replaced by another", [](int round) {
