@@ -238,6 +238,10 @@ TEST_F(IncrementalListTest, SortSwitchesAfterEditsListWhatAFreshListLists)
         {"a group given a name of its own", {}, ownedNamed},
         {"a disc connected to the movie", QStringLiteral("update disc_items set movie_item_id_on_server = 'M1' where id_on_server = 'V%1'")},
         {"a disc's movie let go", QStringLiteral("update disc_items set movie_item_id_on_server = null where id_on_server = 'V7'")},
+        // Both the movie it leaves and the one it joins show other groups.
+        {"a disc moved to another movie", QStringLiteral("update disc_items set movie_item_id_on_server = 'M2' where id_on_server = 'V9'")},
+        {"a disc moved to a series", QStringLiteral("update disc_items set movie_item_id_on_server = null, serie_item_id_on_server = 'S1' where id_on_server = 'V%1'")},
+        {"a movie's server id changed", QStringLiteral("update movie_items set id_on_server = 'M2b' where id_on_server = 'M2'")},
         {"a group renamed", QStringLiteral("update groups set name = 'Wished %1' where name_internal = 'WishList'")},
         {"a title renamed", QStringLiteral("update disc_items set title = 'Qtitle %1' where id_on_server = 'V6'")},
         {"a watched event", QStringLiteral("insert into watched_events (date, disc_item_id) values (%1, (select rowid from disc_items where id_on_server = 'V8'))").arg(QStringLiteral("1600000%1"))},
@@ -275,6 +279,7 @@ TEST_F(IncrementalListTest, SortSwitchesAfterEditsListWhatAFreshListLists)
 TEST_F(IncrementalListTest, ASwitchAfterAnEditReadsOnlyTheEditedTitles)
 {
     sql(QStringLiteral("insert into persons (name, type, disc_item_id) select 'Director ' || (rowid % 4), 2, rowid from disc_items"));
+    sql(QStringLiteral("update disc_items set movie_item_id_on_server = 'M1' where id_on_server = 'V9'"));
     struct Case {
         const char *change;
         qint64 sortType;
@@ -287,6 +292,12 @@ TEST_F(IncrementalListTest, ASwitchAfterAnEditReadsOnlyTheEditedTitles)
         {"update region_codes set name = 'Region Y' where rowid = 1", 13, 0},
         {"update disc_items set _rating = 4 where id_on_server = 'V8'", 11, 1},
         {"update persons set name = 'Renamed' where rowid = (select min(rowid) from persons)", 11, 1},
+        // Groups read the discs of a movie and the movie of a disc: the edited title and those
+        // it connects to, before and after.
+        {"update disc_items set _rating = 5 where id_on_server = 'V8'", 13, 1},
+        {"update disc_items set _rating = 5 where id_on_server = 'V9'", 13, 2},
+        {"update movie_items set _rating = 5 where id_on_server = 'M1'", 13, 2},
+        {"update disc_items set movie_item_id_on_server = 'M2' where id_on_server = 'V9'", 13, 3},
     };
     UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
     for (const Case &c : cases) {
