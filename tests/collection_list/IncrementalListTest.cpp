@@ -2,6 +2,7 @@
 
 #include "database/CollectionRowCache.h"
 #include "database/RecordRow.h"
+#include "model/CollectionItem.h"
 #include "settings/GroupConfiguration.h"
 #include "settings/ListViewSettings.h"
 #include "settings/TitleDefaultsSettings.h"
@@ -12,6 +13,7 @@
 #include <QVariantMap>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -313,6 +315,49 @@ TEST_F(IncrementalListTest, ASwitchAfterAnEditReadsOnlyTheEditedTitles)
         const auto items = rebuild();
         EXPECT_EQ(db().collectionList().rowsRead() - before, c.rowsRead);
         EXPECT_EQ(described(items), described(freshList()));
+    }
+}
+
+// A switch back to the sort before the last one takes over that list's records: all of them when
+// nothing changed, those of the titles an edit left alone after one.
+TEST_F(IncrementalListTest, ASwitchBackTakesOverTheRecordsListedBefore)
+{
+    const auto recordsOf = [](const std::shared_ptr<const CollectionItems> &items) {
+        std::map<QString, const CollectionItem *> records;
+        for (const auto &record : items->queue)
+            records.emplace(record->serviceId(), record.get());
+        return records;
+    };
+    // Ascending throughout: a sort switch starts with the sort's own direction.
+    const auto sortBy = [](qint64 type) {
+        UserDefaultsManager::sharedManager().setCollectionSortByType(type);
+        UserDefaultsManager::sharedManager().setCollectionSortDirection(0);
+    };
+    for (const qint64 sortType : {qint64(11), qint64(13), qint64(2)}) {
+        SCOPED_TRACE(sortType);
+        sortBy(0);
+        const auto first = rebuild();
+        sortBy(sortType);
+        rebuild();
+        sortBy(0);
+        const auto back = rebuild();
+        EXPECT_EQ(recordsOf(back), recordsOf(first));
+        EXPECT_EQ(described(back), described(freshList()));
+
+        sortBy(sortType);
+        rebuild();
+        sql(QStringLiteral("update disc_items set title = 'Moved %1' where id_on_server = 'V5'").arg(sortType));
+        rebuild();
+        sortBy(0);
+        const auto edited = rebuild();
+        std::map<QString, const CollectionItem *> expected = recordsOf(back);
+        expected.erase(QStringLiteral("V5"));
+        std::map<QString, const CollectionItem *> kept = recordsOf(edited);
+        EXPECT_NE(kept[QStringLiteral("V5")], recordsOf(back)[QStringLiteral("V5")]);
+        kept.erase(QStringLiteral("V5"));
+        EXPECT_EQ(kept, expected);
+        EXPECT_EQ(described(edited), described(freshList()));
+        EXPECT_EQ(recordValues(edited), recordValues(freshList()));
     }
 }
 
