@@ -617,8 +617,15 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     next->items = items;
     // Thousands of rows and records are let go with the lists no longer held: not here.
     std::vector<std::shared_ptr<const Held>> released;
-    if (switched)
+    if (switched) {
         released.push_back(std::exchange(m_heldOther, m_held));
+    } else if (m_heldOther && sameArrangement && held == m_held.get()) {
+        // Most rows changed (read again, a genre renamed across the list): the other list would
+        // give few records back and keeps the old rows alive.
+        const auto taken = size_t(std::count_if(heldIndex.cbegin(), heldIndex.cend(), [](qint32 i) { return i >= 0; }));
+        if (taken < held->count - held->count / 8)
+            released.push_back(std::exchange(m_heldOther, nullptr));
+    }
     if (!next->searched) {
         released.push_back(std::exchange(m_heldUnsearched, nullptr));
     } else if (m_held && !m_held->searched) {
