@@ -394,6 +394,29 @@ int main(int argc, char *argv[])
         printPeakMemory(residentBefore, db);
         return 0;
     }
+    // "profile-switch-after-edit" and a sort type: an edit to a disc under the title sort, then
+    // the switch to that sort and back to the title sort, over and over.
+    if (argc > 3 && std::strcmp(argv[2], "profile-switch-after-edit") == 0) {
+        const qint64 type = std::atoll(argv[3]);
+        for (int i = 0; i < 20; ++i) {
+            defaults.setCollectionSortByType(0);
+            db.executeSQLQuery([&] {
+                sqlite3_exec(db.sqliteDatabase(),
+                             qPrintable(QStringLiteral("update disc_items set _rating = %1 where rowid = %2").arg(i % 10).arg(i + 1)),
+                             nullptr, nullptr, nullptr);
+            });
+            timedRebuild(db);
+            for (const qint64 to : {type, qint64(0)}) {
+                defaults.setCollectionSortByType(to);
+                double cpu = 0;
+                const QString from = stamp();
+                const double ms = timedRebuild(db, nullptr, &cpu);
+                std::printf("%s %.1f ms (cpu %.1f) from %s to %s\n", to == 0 ? "back" : "switch", ms, cpu, qPrintable(from),
+                            qPrintable(stamp()));
+            }
+        }
+        return 0;
+    }
     // "profile-title-change" and "profile-genre-rename": rebuilds by title after a change to one
     // title row, or to a genre's name; a sort type after "profile-genre-rename" rebuilds by it.
     const auto profileChanges = [&](const char *what, const QString &sql) {

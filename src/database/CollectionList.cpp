@@ -305,6 +305,7 @@ void CollectionList::fetchTable(const std::optional<CatalogueQuery> &query, Fetc
         return;
     fetched.idsSql = query->idsSql;
     fetched.otherValues = valuesButSearched(*query);
+    fetched.rowsSql = query->rowsSql;
     m_manager.executeSQLQuery([&] {
         if (m_rowCache.fetch(m_manager, *query, fetched.rows, &fetched.rowIds))
             return;
@@ -403,6 +404,32 @@ bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQue
     return true;
 }
 
+bool CollectionList::heldOtherRows(const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
+                                   const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched) const
+{
+    const Held *other = m_heldOther.get();
+    if (request.searchString || generation == 0 || m_dropHeld || !other || other->generation != generation
+        || other->key != CollectionListArrangement::heldKey(sorting, ListViewSettings::shared().collectionSortDirection() == 0)
+        || other->tables.size() != queries.size() || fetched.size() != queries.size())
+        return false;
+    for (size_t t = 0; t < queries.size(); ++t) {
+        const std::optional<CatalogueQuery> &query = queries[t];
+        const Fetched &before = other->tables[t];
+        if (!query || query->idsSql.isEmpty() || before.idsSql != query->idsSql || before.rowsSql != query->rowsSql
+            || before.otherValues != valuesButSearched(*query) || before.rowIds.size() != before.rows.size())
+            return false;
+    }
+    for (size_t t = 0; t < queries.size(); ++t) {
+        const Fetched &before = other->tables[t];
+        fetched[t].rows = before.rows;
+        fetched[t].rowIds = before.rowIds;
+        fetched[t].idsSql = before.idsSql;
+        fetched[t].otherValues = before.otherValues;
+        fetched[t].rowsSql = before.rowsSql;
+    }
+    return true;
+}
+
 void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held, const Request &request,
                                  std::vector<qint32> &heldIndex, std::vector<ChangedTitle> &changed)
 {
@@ -486,7 +513,7 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     for (const QString &table : tables)
         queries.push_back(listQuery(table, request, sorting));
     std::vector<Fetched> fetched(size_t(tables.size()));
-    if (!searchHeldRows(queries, request, sorting, generation, fetched)) {
+    if (!searchHeldRows(queries, request, sorting, generation, fetched) && !heldOtherRows(queries, request, sorting, generation, fetched)) {
         fetched.assign(size_t(tables.size()), Fetched());
         for (size_t t = 0; t < fetched.size(); ++t) {
             if (isCancelled(operation))
@@ -497,24 +524,35 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     if (m_dropHeld.exchange(false)) {
         m_held.reset();
         m_heldUnsearched.reset();
+        m_heldOther.reset();
     }
     size_t count = 0;
     for (const Fetched &table : fetched)
         count += table.rows.size();
+    const bool ascending = defaults.collectionSortDirection() == 0;
+    const QString key = CollectionListArrangement::heldKey(sorting, ascending);
     // A list that grows again (a search ended) starts from the last one without a search.
     const Held *held = m_held && m_held->count < count && m_heldUnsearched ? m_heldUnsearched.get() : m_held.get();
+    // A switch between two arrangements: the shown one becomes the other, kept for a switch back.
+    const bool switched = !request.searchString && held && held == m_held.get() && !held->searched
+        && !held->key.isEmpty() && !key.isEmpty() && held->key != key;
+    const bool switchedBack = switched && m_heldOther && m_heldOther->key == key;
+    if (switchedBack)
+        held = m_heldOther.get();
     std::vector<qint32> heldIndex;
     std::vector<ChangedTitle> changed;
     makeRecords(fetched, held, request, heldIndex, changed);
-    const bool ascending = defaults.collectionSortDirection() == 0;
-    const QString key = CollectionListArrangement::heldKey(sorting, ascending);
     const bool sameArrangement = held && !key.isEmpty() && held->key == key;
     const QString notSpecified = m_manager.collectionList().notSpecifiedSectionTitle();
     // Every title taken over where it was, under the same order and sections made of the rows
     // alone: the last list is this one, and the records just made are dropped again.
-    if (sameArrangement && held == m_held.get() && held->items && !held->titles.empty() && changed.empty()
+    if (sameArrangement && (held == m_held.get() || switchedBack) && held->items && !held->titles.empty() && changed.empty()
         && count == held->count && held->searchText == request.searchString && held->notSpecified == notSpecified
         && std::all_of(heldIndex.cbegin(), heldIndex.cend(), [index = qint32(0)](qint32 i) mutable { return i == index++; })) {
+        if (switchedBack) {
+            std::swap(m_held, m_heldOther);
+            platform::DispatchQueue::global().async([released = std::exchange(m_heldUnsearched, nullptr)] {});
+        }
         platform::DispatchQueue::global().async([fetched = std::move(fetched)] {});
         return std::const_pointer_cast<CollectionItems>(held->items);
     }
@@ -629,6 +667,15 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     next->items = items;
     // Thousands of rows and records are let go with the lists no longer held: not here.
     std::vector<std::shared_ptr<const Held>> released;
+    if (switched) {
+        released.push_back(std::exchange(m_heldOther, m_held));
+    } else if (m_heldOther && sameArrangement && held == m_held.get()) {
+        // Most rows changed (read again, a genre renamed across the list): the other list would
+        // give few records back and keeps the old rows alive.
+        const auto taken = size_t(std::count_if(heldIndex.cbegin(), heldIndex.cend(), [](qint32 i) { return i >= 0; }));
+        if (taken < held->count - held->count / 8)
+            released.push_back(std::exchange(m_heldOther, nullptr));
+    }
     if (!next->searched) {
         released.push_back(std::exchange(m_heldUnsearched, nullptr));
     } else if (m_held && !m_held->searched) {

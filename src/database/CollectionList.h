@@ -100,6 +100,7 @@ private:
         // The ids statement of its query and the query's values but the search text's, or empty.
         QString idsSql;
         QVariantList otherValues;
+        QString rowsSql;
     };
     // The titles of a rebuilt list with their order and sections, which the next rebuild starts
     // from: it takes over the records of unchanged rows and, under the same order and sections,
@@ -117,6 +118,10 @@ private:
     // would not be exact.
     bool searchHeldRows(const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
                         const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched);
+    // For a switch back to the arrangement before the last one, when nothing changed since its
+    // list was made under the same statements: that list's rows. False otherwise.
+    bool heldOtherRows(const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
+                       const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched) const;
     // A held title listed again without its record (its row changed, or a screen changed the
     // record): its index in the held list and in the new one, both rows.
     struct ChangedTitle {
@@ -174,6 +179,9 @@ private:
     // last list without one (which the search's end finds again).
     std::shared_ptr<const Held> m_held;
     std::shared_ptr<const Held> m_heldUnsearched;
+    // The last list under the order or sections before the shown ones: a switch back takes over
+    // its records, order and titles rather than making every record again.
+    std::shared_ptr<const Held> m_heldOther;
     // Set when the catalogue is cleared: the next rebuild starts afresh.
     std::atomic<bool> m_dropHeld{false};
     // Only a process's first list may come from the stored arrangement.

@@ -640,7 +640,7 @@ quint64 CollectionRowCache::generation(VOVovazuduZeridav &manager)
     const Stamp stamp = stampOf(manager);
     if (stamp.dataVersion < 0)
         return 0;
-    follow(stamp);
+    follow(manager, stamp);
     return m_generation;
 }
 
@@ -653,7 +653,7 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
     const Stamp stamp = stampOf(manager);
     if (stamp.dataVersion < 0)
         return false;
-    follow(stamp);
+    follow(manager, stamp);
     if (stamp.schemaVersion != m_viewsSchema)
         readViews(manager);
 

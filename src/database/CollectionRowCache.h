@@ -136,7 +136,7 @@ private:
     // The same run again, or for a search that narrows the last one among that one's titles.
     bool searchedIds(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<qint64> &rowIds);
     // Brings kept rows up to date with `stamp`: drops the changed title rows, or everything.
-    void follow(const Stamp &stamp);
+    void follow(VOVovazuduZeridav &manager, const Stamp &stamp);
     static bool readsAny(const Entry &entry, const std::vector<QByteArray> &tables);
     // The title table whose changed rows alone an entry drops when `tables` changed, or -1 when
     // it drops every row.

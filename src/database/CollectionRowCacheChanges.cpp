@@ -2,6 +2,7 @@
 // stale lists of names renamed in place.
 #include "database/CollectionRowCache.h"
 
+#include "database/RecordPersistence.h"
 #include "database/SqlNames.h"
 #include "database/TitleChanges.h"
 #include "database/TitleRowsReader.h"
@@ -9,16 +10,155 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
+#include <QPair>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 #include <algorithm>
 #include <optional>
 #include <sqlite3.h>
 #include <utility>
 #include <vector>
 
-void CollectionRowCache::follow(const Stamp &stamp)
+namespace {
+
+// Past this many changed title rows, titles connected to them are not looked up: reading the
+// extra fields again is then about as quick.
+constexpr size_t kConnectedRows = 256;
+
+// A read of another title table that keeps to the rows naming the title: "(select ... from
+// disc_items d join groups g on g.rowid = d._group_id where d.movie_item_id_on_server =
+// movie_items.id_on_server)". A change to such a row changes the fields of the titles it named
+// before and names after, and of no other.
+struct Connection {
+    int table = -1;
+    QString tableName;
+    QString column;    // the other table's column naming the title
+    QString ownColumn; // the title's column it names
+};
+
+// The connections through which `sql` reads the title tables other than `own`, or none when
+// it reads one of them otherwise.
+std::optional<std::vector<Connection>> connectionsOf(const QString &sql, const QString &own)
+{
+    static const QRegularExpression reads(QStringLiteral(R"(\b(?:from|join)\s+(disc_items|movie_items|serie_items)\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression connected(
+        QStringLiteral(R"(\bfrom\s+(disc_items|movie_items|serie_items)(?:\s+(?!join\b|where\b)(\w+))?)"
+                       R"(((?:\s+join\s+\w+(?:\s+(?!on\b)\w+)?\s+on\s+[\w.]+\s*=\s*[\w.]+)*))"
+                       R"(\s+where\s+(\w+)\.(\w+)\s*=\s*(\w+)\.(\w+)\s*\))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression titleTable(QStringLiteral(R"(\b(?:disc_items|movie_items|serie_items)\b)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    qsizetype others = 0;
+    for (auto it = reads.globalMatch(sql); it.hasNext();)
+        others += same(it.next().captured(1), own) ? 0 : 1;
+    std::vector<Connection> connections;
+    for (auto it = connected.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        Connection connection;
+        connection.tableName = match.captured(1).toLower();
+        if (same(connection.tableName, own) || match.captured(3).contains(titleTable))
+            return std::nullopt;
+        const QString alias = match.captured(2).isEmpty() ? connection.tableName : match.captured(2);
+        if (same(match.captured(4), alias) && same(match.captured(6), own)) {
+            connection.column = match.captured(5);
+            connection.ownColumn = match.captured(7);
+        } else if (same(match.captured(6), alias) && same(match.captured(4), own)) {
+            connection.column = match.captured(7);
+            connection.ownColumn = match.captured(5);
+        } else {
+            return std::nullopt;
+        }
+        connection.table = TitleChanges::titleTableIndex(connection.tableName.toLatin1().constData());
+        connections.push_back(std::move(connection));
+    }
+    if (connections.empty() || qsizetype(connections.size()) != others)
+        return std::nullopt;
+    return connections;
+}
+
+QVariant columnValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    default:
+        return {};
+    }
+}
+
+// Per changed title, its rows as the entries held them (of several field lists).
+using HeldTitleRows = QHash<QPair<int, qint64>, std::vector<CollectionRowCache::Row>>;
+
+// The rowids of the `own` titles that the changed rows of connected tables named before the
+// change (`before`, as held) or name now; none when what a changed row named before is not
+// held (a row added, or one no list read) or a statement failed.
+std::optional<std::vector<qint64>> connectedTitles(VOVovazuduZeridav &manager, const QString &own,
+                                                   const std::vector<Connection> &connections,
+                                                   const std::vector<std::pair<int, qint64>> &titleRows,
+                                                   const HeldTitleRows &before)
+{
+    std::vector<qint64> titles;
+    for (const Connection &connection : connections) {
+        QVariantList keys;
+        const auto add = [&keys](const QVariant &key) {
+            if (key.isValid() && !keys.contains(key))
+                keys.append(key);
+        };
+        sqlite3_stmt *now = nullptr;
+        for (const auto &[table, rowid] : titleRows) {
+            if (table != connection.table)
+                continue;
+            const std::vector<CollectionRowCache::Row> rows = before.value({table, rowid});
+            const auto held = std::find_if(rows.cbegin(), rows.cend(), [&connection](const CollectionRowCache::Row &row) {
+                return row->layout()->indexOf(connection.column) >= 0;
+            });
+            if (held == rows.cend())
+                return std::nullopt;
+            add((*held)->value(connection.column));
+            if (!now && !(now = manager.cachedStatement(
+                              QStringLiteral("select %1 from %2 where rowid = ?1").arg(connection.column, connection.tableName))))
+                return std::nullopt;
+            sqlite3_bind_int64(now, 1, rowid);
+            const int rc = sqlite3_step(now);
+            if (rc == SQLITE_ROW)
+                add(columnValue(now, 0));
+            sqlite3_reset(now);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                return std::nullopt;
+        }
+        if (keys.isEmpty())
+            continue;
+        sqlite3_stmt *named = manager.cachedStatement(QStringLiteral("select rowid from %1 where %2 = ?1").arg(own, connection.ownColumn));
+        if (!named)
+            return std::nullopt;
+        for (const QVariant &key : std::as_const(keys)) {
+            RecordPersistence::bindValues(named, {key});
+            int rc;
+            while ((rc = sqlite3_step(named)) == SQLITE_ROW)
+                titles.push_back(sqlite3_column_int64(named, 0));
+            sqlite3_reset(named);
+            sqlite3_clear_bindings(named);
+            if (rc != SQLITE_DONE)
+                return std::nullopt;
+        }
+    }
+    return titles;
+}
+
+} // namespace
+
+void CollectionRowCache::follow(VOVovazuduZeridav &manager, const Stamp &stamp)
 {
     bool followed = false;
     const TitleChanges::Report changes = TitleChanges::take(static_cast<sqlite3 *>(const_cast<void *>(stamp.connection)),
@@ -60,6 +200,40 @@ void CollectionRowCache::follow(const Stamp &stamp)
         m_loggedRows = 0;
         m_loggedSince = m_generation;
     }
+    // The changed titles' rows as held until now, for the extra fields that read them through a
+    // connection: what a row named before the change is gone from the catalogue.
+    HeldTitleRows before;
+    if (attributed && changes.titleRows.size() <= kConnectedRows) {
+        for (const auto &title : changes.titleRows) {
+            for (const Entry &entry : std::as_const(m_entries)) {
+                if (entry.onHeldRows || TitleChanges::titleTableIndex(entry.rowsTable.toLatin1().constData()) != title.first)
+                    continue;
+                const auto found = entry.rows.constFind(title.second);
+                const auto stale = found == entry.rows.constEnd() ? entry.stale.constFind(title.second) : entry.stale.constEnd();
+                if (found != entry.rows.constEnd() || stale != entry.stale.constEnd())
+                    before[{title.first, title.second}].push_back(found != entry.rows.constEnd() ? *found : *stale);
+            }
+        }
+    }
+    // The titles of an entry of extra fields that the changes touched directly or through a
+    // connection, when every changed table it reads is its own or a connected one.
+    const auto connectedTouched = [&](const Entry &entry) -> std::optional<std::vector<qint64>> {
+        if (!entry.onHeldRows || entry.ownTableJoined || entry.readsView || changes.titleRows.size() > kConnectedRows)
+            return std::nullopt;
+        const std::optional<std::vector<Connection>> connections =
+            connectionsOf(entry.fields.join(QLatin1Char('\n')) + QLatin1Char('\n') + entry.from, entry.rowsTable);
+        if (!connections)
+            return std::nullopt;
+        const QByteArray own = entry.rowsTable.toLatin1().toLower();
+        for (const QByteArray &table : changes.tables) {
+            const bool connectedTable = std::any_of(connections->cbegin(), connections->cend(), [&table](const Connection &c) {
+                return c.tableName.toLatin1() == table;
+            });
+            if (table != own && !connectedTable && entry.words.contains(table))
+                return std::nullopt;
+        }
+        return connectedTitles(manager, entry.rowsTable, *connections, changes.titleRows, before);
+    };
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         Entry &entry = *it;
         // A sort's extra fields that read none of the changed tables are as they were; the held
@@ -73,7 +247,16 @@ void CollectionRowCache::follow(const Stamp &stamp)
             it = m_entries.erase(it);
             continue;
         }
-        const int titleTable = followedTable(entry, changes.tables);
+        int titleTable = followedTable(entry, changes.tables);
+        if (titleTable < 0) {
+            if (const auto connected = connectedTouched(entry)) {
+                titleTable = TitleChanges::titleTableIndex(entry.rowsTable.toLatin1().constData());
+                for (const qint64 rowid : *connected) {
+                    entry.rows.remove(rowid);
+                    entry.stale.remove(rowid);
+                }
+            }
+        }
         if (titleTable < 0) {
             Entry previous;
             previous.rowsSql = entry.rowsSql;

@@ -2,6 +2,7 @@
 
 #include "database/CollectionRowCache.h"
 #include "database/RecordRow.h"
+#include "model/CollectionItem.h"
 #include "settings/GroupConfiguration.h"
 #include "settings/ListViewSettings.h"
 #include "settings/TitleDefaultsSettings.h"
@@ -12,6 +13,7 @@
 #include <QVariantMap>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -254,6 +256,10 @@ TEST_F(IncrementalListTest, SortSwitchesAfterEditsListWhatAFreshListLists)
         {"a group given a name of its own", {}, ownedNamed},
         {"a disc connected to the movie", QStringLiteral("update disc_items set movie_item_id_on_server = 'M1' where id_on_server = 'V%1'")},
         {"a disc's movie let go", QStringLiteral("update disc_items set movie_item_id_on_server = null where id_on_server = 'V7'")},
+        // Both the movie it leaves and the one it joins show other groups.
+        {"a disc moved to another movie", QStringLiteral("update disc_items set movie_item_id_on_server = 'M2' where id_on_server = 'V9'")},
+        {"a disc moved to a series", QStringLiteral("update disc_items set movie_item_id_on_server = null, serie_item_id_on_server = 'S1' where id_on_server = 'V%1'")},
+        {"a movie's server id changed", QStringLiteral("update movie_items set id_on_server = 'M2b' where id_on_server = 'M2'")},
         {"a group renamed", QStringLiteral("update groups set name = 'Wished %1' where name_internal = 'WishList'")},
         {"a title renamed", QStringLiteral("update disc_items set title = 'Qtitle %1' where id_on_server = 'V6'")},
         {"a watched event", QStringLiteral("insert into watched_events (date, disc_item_id) values (%1, (select rowid from disc_items where id_on_server = 'V8'))").arg(QStringLiteral("1600000%1"))},
@@ -291,6 +297,7 @@ TEST_F(IncrementalListTest, SortSwitchesAfterEditsListWhatAFreshListLists)
 TEST_F(IncrementalListTest, ASwitchAfterAnEditReadsOnlyTheEditedTitles)
 {
     sql(QStringLiteral("insert into persons (name, type, disc_item_id) select 'Director ' || (rowid % 4), 2, rowid from disc_items"));
+    sql(QStringLiteral("update disc_items set movie_item_id_on_server = 'M1' where id_on_server = 'V9'"));
     struct Case {
         const char *change;
         qint64 sortType;
@@ -303,6 +310,12 @@ TEST_F(IncrementalListTest, ASwitchAfterAnEditReadsOnlyTheEditedTitles)
         {"update region_codes set name = 'Region Y' where rowid = 1", 13, 0},
         {"update disc_items set _rating = 4 where id_on_server = 'V8'", 11, 1},
         {"update persons set name = 'Renamed' where rowid = (select min(rowid) from persons)", 11, 1},
+        // Groups read the discs of a movie and the movie of a disc: the edited title and those
+        // it connects to, before and after.
+        {"update disc_items set _rating = 5 where id_on_server = 'V8'", 13, 1},
+        {"update disc_items set _rating = 5 where id_on_server = 'V9'", 13, 2},
+        {"update movie_items set _rating = 5 where id_on_server = 'M1'", 13, 2},
+        {"update disc_items set movie_item_id_on_server = 'M2' where id_on_server = 'V9'", 13, 3},
     };
     UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
     for (const Case &c : cases) {
@@ -318,6 +331,49 @@ TEST_F(IncrementalListTest, ASwitchAfterAnEditReadsOnlyTheEditedTitles)
         const auto items = rebuild();
         EXPECT_EQ(db().collectionList().rowsRead() - before, c.rowsRead);
         EXPECT_EQ(described(items), described(freshList()));
+    }
+}
+
+// A switch back to the sort before the last one takes over that list's records: all of them when
+// nothing changed, those of the titles an edit left alone after one.
+TEST_F(IncrementalListTest, ASwitchBackTakesOverTheRecordsListedBefore)
+{
+    const auto recordsOf = [](const std::shared_ptr<const CollectionItems> &items) {
+        std::map<QString, const CollectionItem *> records;
+        for (const auto &record : items->queue)
+            records.emplace(record->serviceId(), record.get());
+        return records;
+    };
+    // Ascending throughout: a sort switch starts with the sort's own direction.
+    const auto sortBy = [](qint64 type) {
+        UserDefaultsManager::sharedManager().setCollectionSortByType(type);
+        UserDefaultsManager::sharedManager().setCollectionSortDirection(0);
+    };
+    for (const qint64 sortType : {qint64(11), qint64(13), qint64(2)}) {
+        SCOPED_TRACE(sortType);
+        sortBy(0);
+        const auto first = rebuild();
+        sortBy(sortType);
+        rebuild();
+        sortBy(0);
+        const auto back = rebuild();
+        EXPECT_EQ(recordsOf(back), recordsOf(first));
+        EXPECT_EQ(described(back), described(freshList()));
+
+        sortBy(sortType);
+        rebuild();
+        sql(QStringLiteral("update disc_items set title = 'Moved %1' where id_on_server = 'V5'").arg(sortType));
+        rebuild();
+        sortBy(0);
+        const auto edited = rebuild();
+        std::map<QString, const CollectionItem *> expected = recordsOf(back);
+        expected.erase(QStringLiteral("V5"));
+        std::map<QString, const CollectionItem *> kept = recordsOf(edited);
+        EXPECT_NE(kept[QStringLiteral("V5")], recordsOf(back)[QStringLiteral("V5")]);
+        kept.erase(QStringLiteral("V5"));
+        EXPECT_EQ(kept, expected);
+        EXPECT_EQ(described(edited), described(freshList()));
+        EXPECT_EQ(recordValues(edited), recordValues(freshList()));
     }
 }
 
