@@ -1,7 +1,9 @@
 #include "database/CatalogueCounts.h"
 
 #include "collection/DatabaseManagerFetchOptions.h"
+#include "database/CatalogueCollectionList.h"
 #include "database/CatalogueQueryBuilder.h"
+#include "database/CollectionList.h"
 #include "database/RecordPersistence.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/SettingsStore.h"
@@ -39,7 +41,14 @@ qint64 CatalogueCounts::getCollectionItemsCount()
     return total;
 }
 
-qint64 CatalogueCounts::getCollectionItemsQueueCount() { return m_catalogue.collectionList().collectionItemsQueue().size(); }
+qint64 CatalogueCounts::getCollectionItemsQueueCount()
+{
+    // While a start shows the list's first titles, the count is still the whole list's.
+    const auto items = m_catalogue.collectionList().collectionItems();
+    if (!items)
+        return 0;
+    return items->partial ? items->wholeQueueSize : items->queue.size();
+}
 
 void CatalogueCounts::getItemsCount(qint64 *itemsCount, qint64 *personsCount)
 {

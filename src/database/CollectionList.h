@@ -36,6 +36,7 @@ struct CollectionItems {
     // Only the start of the list (a start shows it from the stored list while the rest is
     // read): the count and section titles are the whole list's, the records the first ones.
     bool partial = false;
+    qsizetype wholeQueueSize = 0; // the whole list's queue length, for a partial one
 };
 
 // The current collection list of the catalogue and its rebuilds: one rebuild at a time on the

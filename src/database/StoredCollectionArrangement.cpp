@@ -313,6 +313,8 @@ std::shared_ptr<CollectionItems> arranged(const StoredCollectionArrangement::Arr
     auto items = std::make_shared<CollectionItems>();
     items->count = arrangement.count;
     items->sectionSequence = arrangement.sectionSequence;
+    for (const QList<quint32> &section : arrangement.sections)
+        items->wholeQueueSize += section.size();
     for (qsizetype s = 0; s < arrangement.sections.size(); ++s) {
         CollectionItemList section;
         section.reserve(arrangement.sections.at(s).size());

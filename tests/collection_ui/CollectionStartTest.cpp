@@ -8,6 +8,7 @@
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "collection-ui/FVCollectionViewController.h"
+#include "database/CatalogueCounts.h"
 #include "database/StoredCollectionArrangement.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -327,6 +328,19 @@ TEST_F(CollectionStartTest, ACoverSwipePastTheFirstTitlesWaitsForTheRest)
     shown.clear();
     CoverViewerSupport::showNeighbourInShownList(m_collection, lastShown, true, true, record);
     EXPECT_EQ(shown, QStringList{before.at(400)->serviceId()});
+}
+
+// The side menu's count of the listed titles is the whole list's while its first titles show.
+TEST_F(CollectionStartTest, TheTitlesCountIsTheWholeListsWhileTheFirstTitlesShow)
+{
+    const qsizetype whole = db().collectionList().collectionItems()->queue.size();
+    ASSERT_GT(whole, 400);
+    ScreenHarness screen;
+    startShowingTheFirstTitles(screen);
+    ASSERT_EQ(db().collectionList().collectionItems()->queue.size(), 400);
+    EXPECT_EQ(db().counts().getCollectionItemsQueueCount(), whole);
+    loadTheRest(screen);
+    EXPECT_EQ(db().counts().getCollectionItemsQueueCount(), whole);
 }
 
 } // namespace
