@@ -206,7 +206,10 @@ int main(int argc, char *argv[])
             return 1;
         root = platform::Paths::dataRoot();
         // The generated root goes with `temporary`: copy it where the launches can read it.
-        const QString kept = keptRoot.isEmpty() ? QDir::tempPath() + QStringLiteral("/filvano-bench-startup") : keptRoot;
+        // One folder per run: two benches at once removed each other's catalogue.
+        const QString kept = keptRoot.isEmpty()
+                                 ? QDir::tempPath() + QStringLiteral("/filvano-bench-startup-%1").arg(QCoreApplication::applicationPid())
+                                 : keptRoot;
         QDir(kept).removeRecursively();
         QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), root, kept});
         root = kept;
@@ -218,11 +221,13 @@ int main(int argc, char *argv[])
                 "rows %.0f ms\n",
                 count, runs, scanned, scan);
     const QString stored = StoredCollectionArrangement::pathFor(catalogue);
+    int exitCode = 0;
     for (const char *mode : {"--launch", "--launch-stalled"}) {
         const char *service = qstrcmp(mode, "--launch") == 0 ? "service" : "stalled";
         // The first start of a catalogue, then the starts after it.
         for (const bool first : {true, false}) {
             std::vector<double> mains, containers, shown, wholes, lists, libraries;
+            int failedRuns = 0;
             for (int i = 0; i < runs; ++i) {
                 if (first)
                     QFile::remove(stored);
@@ -234,6 +239,13 @@ int main(int argc, char *argv[])
                 child.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(mode)});
                 child.waitForFinished(120000);
                 const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+                // A start that ended badly (no display, a crash) tells nothing: it must not count as 0 ms.
+                if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || figures.size() < 6) {
+                    std::fprintf(stderr, "%s %s start %d did not report: %s\n", service, first ? "first" : "stored", i + 1,
+                                 child.readAllStandardError().right(400).constData());
+                    ++failedRuns;
+                    continue;
+                }
                 mains.push_back(figures.value(0).toDouble());
                 containers.push_back(figures.value(1).toDouble());
                 shown.push_back(figures.value(2).toDouble());
@@ -248,11 +260,17 @@ int main(int argc, char *argv[])
                         median(libraries));
             // The list a person waits for at start, against its goal.
             constexpr double kListGoalMs = 1000;
+            if (failedRuns > 0) {
+                std::printf("GOAL %-7s %-6s list shown FAILED: %d of %d starts did not report\n", service, start,
+                            failedRuns, runs);
+                exitCode = 1;
+                continue;
+            }
             std::printf("GOAL %-7s %-6s list shown %6.0f ms  %s %.0f ms\n", service, start, median(shown),
                         median(shown) <= kListGoalMs ? "meets" : "MISSES", kListGoalMs);
         }
     }
     if (keptRoot.isEmpty())
         QDir(root).removeRecursively();
-    return 0;
+    return exitCode;
 }
