@@ -202,6 +202,8 @@ void View::autoresizeSubviews(const QSizeF &oldSize)
 void View::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if ((event->oldSize().width() < 2 || event->oldSize().height() < 2) != isThinnerThanAPixel())
+        updateOpaquePainting();
     if (m_applyingGeometry || ViewAnimator::isAnimating(this) || event->size() == m_appliedGeometry.size())
         return;
     // Resized from outside the layer (a Qt layout or the window system): take the new size.
@@ -361,9 +363,17 @@ void View::updateOpaquePainting()
     // in a sheet's row made a hole through the sheet to what lay behind it.
     const bool opaque = m_snapshot.isNull() && m_presentationBackground.isValid()
                         && m_presentationBackground.alpha() == 255 && m_cornerRadius <= 0
-                        && m_presentationAlpha >= 1.0 && paintsOpaqueBackground() && !isUnderTranslucentAncestor();
+                        && m_presentationAlpha >= 1.0 && paintsOpaqueBackground() && !isUnderTranslucentAncestor()
+                        && !isThinnerThanAPixel();
     if (opaque != testAttribute(Qt::WA_OpaquePaintEvent))
         setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+// A hairline is filled smoothed and covers its pixels only in part: claimed opaque, it showed
+// a line of what lay behind a window scaled to fit the screen through each separator.
+bool View::isThinnerThanAPixel() const
+{
+    return width() < 2 || height() < 2;
 }
 
 bool View::isUnderTranslucentAncestor() const

@@ -230,6 +230,7 @@ protected:
     virtual bool paintsOpaqueBackground() const { return true; }
     void updateOpaquePainting();
     bool isUnderTranslucentAncestor() const;
+    bool isThinnerThanAPixel() const;
     void updateOpaquePaintingOfSubviews();
 
     void paintEvent(QPaintEvent *event) override;
