@@ -5,6 +5,7 @@
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "generator/CatalogueGenerator.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/IndexPath.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
