@@ -1,10 +1,13 @@
 #include "database/CatalogueFavourites.h"
 
+#include "database/CatalogueCollectionList.h"
+#include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"
 
 #include <QSet>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -37,12 +40,27 @@ QList<std::shared_ptr<CollectionItem>> withoutRepeats(const QList<std::shared_pt
 
 QList<std::shared_ptr<CollectionItem>> CatalogueFavourites::checkedItems()
 {
+    const auto items = m_catalogue.collectionList().collectionItems();
+    if (!items)
+        return {};
+    // Every rebuild asks. A list by genre names a title once per genre (five times each at
+    // 100,000 titles): each record's marks, read under its lock, are read once.
+    const bool mayRepeat = items->partial || items->count != items->queue.size();
+    QSet<const CollectionItem *> seen;
+    if (mayRepeat)
+        seen.reserve(qsizetype(items->count));
     QList<std::shared_ptr<CollectionItem>> checked;
-    for (const auto &record : shownQueue(m_catalogue)) {
+    for (const auto &record : std::as_const(items->queue)) {
+        if (mayRepeat) {
+            const qsizetype before = seen.size();
+            seen.insert(record.get());
+            if (seen.size() == before)
+                continue;
+        }
         if (markIsOne(record->userInfo().value(checkedKey)))
             checked.append(record);
     }
-    return withoutRepeats(checked);
+    return checked;
 }
 
 QList<std::shared_ptr<CollectionItem>> CatalogueFavourites::favouriteItems()

@@ -491,6 +491,29 @@ TEST_F(CollectionListTest, CheckMarksSurviveASearch)
     EXPECT_TRUE(db().favourites().checkedItems().isEmpty());
 }
 
+// By genre a title is listed once per genre; its check mark makes it one checked title.
+TEST_F(CollectionListTest, ATitleListedUnderSeveralGenresIsCheckedOnce)
+{
+    ASSERT_TRUE(exec("insert into items_genres (genre_id, disc_item_id) values ((select rowid from genres where name = 'Drama'),"
+                     " (select rowid from disc_items where id_on_server = 'D1'))")
+                    .ok());
+    UserDefaultsManager::sharedManager().setCollectionSortByType(9);
+    const auto items = rebuild();
+    ASSERT_TRUE(items);
+    QHash<QString, int> listed;
+    for (const auto &record : items->queue)
+        ++listed[record->serviceId()];
+    const auto repeated = std::find_if(items->queue.cbegin(), items->queue.cend(),
+                                       [&](const auto &record) { return listed.value(record->serviceId()) > 1; });
+    ASSERT_NE(repeated, items->queue.cend()) << "the catalogue has a title in two genres";
+    const CollectionItemPtr title = *repeated;
+    title->switchChecked();
+    EXPECT_EQ(db().favourites().checkedItems(), CollectionItemList{title});
+    EXPECT_EQ(db().collectionList().getCurrentCheckedItemsServiceIDs(), QSet<QString>{title->serviceId()});
+    title->switchChecked();
+    EXPECT_TRUE(db().favourites().checkedItems().isEmpty());
+}
+
 TEST_F(CollectionListTest, FavouritesSetClearedAndFiltered)
 {
     rebuild();
