@@ -87,6 +87,9 @@ public:
 
 private:
     DownloadsManager();
+    static DownloadsCatalogue &titleCatalogue();
+    // The option a resumed item starts again with: "id", "Number" and "Name".
+    static QVariantMap optionOfItem(const DownloadItem &item);
     void loadItems();
     std::optional<qsizetype> indexOf(const DownloadItemPtr &item) const;
     DownloadItemPtr findItem(const QString &id, qint64 playOption) const;
