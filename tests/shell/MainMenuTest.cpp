@@ -23,14 +23,17 @@
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 #include "homeserver/ServerModel.h"
+#include "homeserver/DownloadFileName.h"
 #include "homeserver/DownloadsManager.h"
-#include "servers-ui/DownloadsQueueHooks.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QRect>
 #include <QTimeZone>
+#include <memory>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -124,11 +127,23 @@ TEST_F(MainMenuTest, RowsFollowTheRemoteSettingAndKeepTheSelection)
 // server screens, shows it in its count pill, from the moment the screens come on.
 TEST_F(MainMenuTest, TheServerRowDrawsTheDownloadCountBadge)
 {
+    // Two finished downloads the queue really holds. A count only faked for the screens was
+    // overwritten by the queue's own announcement, a second after it starts, when a loaded run
+    // reached the checks after that.
+    for (int index : {1, 2}) {
+        const std::shared_ptr<DiscItem> disc = catalogue_generator::generatedDisc(index);
+        ASSERT_TRUE(offMain([disc] { return disc->saveToDatabase(); }).ok());
+        const std::optional<QString> name = download_file_name::make(disc->serviceId(), QStringLiteral("Disc 1"), 1);
+        ASSERT_TRUE(name);
+        QFile file(QDir(DownloadsManager::downloadsFolder()).filePath(*name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("movie") == 5);
+    }
+    DownloadsManager::resetSharedManager();
+    ASSERT_EQ(DownloadsManager::sharedManager().items().size(), 2);
     settings().setInternalServer(ServerModel::create(QStringLiteral("127.0.0.9"), ServerModel::Internal, true)->toArchive());
     platform::NotificationCenter::defaultCenter().post(DownloadsManager::connectionDidChangeNotification);
     drain();
     ASSERT_NE(rowOfType(FVMainMenuViewController::Server), -1);
-    DownloadsQueueHooks::shared().itemCount = [] { return qsizetype(2); };
     selectRowOfType(FVMainMenuViewController::Server);
     drain();
     // The menu slides open, as the user would see it.
@@ -154,11 +169,9 @@ TEST_F(MainMenuTest, TheServerRowDrawsTheDownloadCountBadge)
     EXPECT_GT(filled, onMenu.width() * onMenu.height() / 3) << "the pill is drawn in the badge colour";
 
     // The last download deleted: no badge.
-    platform::NotificationCenter::defaultCenter().post(DownloadsManager::itemsCountChangedNotification, nullptr,
-                                                       {{QStringLiteral("count"), qint64(0)}});
+    DownloadsManager::sharedManager().deleteAllItems();
     drain();
     EXPECT_TRUE(cellOfType(FVMainMenuViewController::Server)->isRightContainerViewCollapsed());
-    DownloadsQueueHooks::reset();
 }
 
 TEST_F(MainMenuTest, LockedSettingsStayClosedForRowsAndLaunches)
