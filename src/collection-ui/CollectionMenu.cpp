@@ -10,7 +10,9 @@
 #include "collection-ui/FVCollectionItemCellSettingsViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "database/CatalogueFavourites.h"
 #include "database/VOVovazuduZeridav.h"
+#include "model/CollectionItem.h"
 #include "filters/FiltersScreen.h"
 #include "groups/GroupChooserScreen.h"
 #include "platform/foundation/Device.h"
@@ -27,10 +29,21 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
+#include <QSet>
+#include <QString>
 
 namespace {
 
 namespace Row = CollectionDropdownMenuRow;
+
+QSet<QString> checkedServiceIds()
+{
+    QSet<QString> ids;
+    for (const CollectionItemPtr &record : VOVovazuduZeridav::sharedManager().favourites().checkedItems())
+        if (const QString id = record->serviceId(); !id.isEmpty())
+            ids.insert(id);
+    return ids;
+}
 
 DropdownMenuModel modelForCheckMarks()
 {
@@ -167,8 +180,17 @@ void CollectionMenu::menuRowSelected(const QString &row)
         closeMenuAnimated(true);
     } else if (row == Row::selectAll) {
         closeMenuAnimated(true);
-        WholeCollectionList::whenWhole(&m_screen, [this] {
-            VOVovazuduZeridav::sharedManager().favourites().checkAllItems();
+        // A title unchecked while the select all waits for the whole list stays unchecked: the
+        // later single choice wins.
+        const QSet<QString> checkedWhenAsked = checkedServiceIds();
+        WholeCollectionList::whenWhole(&m_screen, [this, checkedWhenAsked] {
+            CatalogueFavourites &favourites = VOVovazuduZeridav::sharedManager().favourites();
+            const QSet<QString> uncheckedSince = checkedWhenAsked - checkedServiceIds();
+            favourites.checkAllItems();
+            if (!uncheckedSince.isEmpty())
+                for (const CollectionItemPtr &record : favourites.checkedItems())
+                    if (uncheckedSince.contains(record->serviceId()))
+                        record->switchChecked();
             m_host.updateBarButtonItems();
             m_host.updateUI();
             m_host.reloadCurrentControllerData();

@@ -1,6 +1,7 @@
 // The collection screen while a start shows the stored list's first titles and the rest is still
 // being read: nothing covers them, and what acts on every title waits for the whole list.
 #include "CollectionUiFixture.h"
+#include "WindowInput.h"
 
 #include "collection-ui/CollectionChrome.h"
 #include "collection-ui/CollectionMenu.h"
@@ -29,6 +30,7 @@
 #include "ui/containers/DropdownMenuViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SharedWidgetScreens.h"
+#include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/controls/FVSectionIndexView.h"
 #include "ui/services/CollectionDropdownMenuModel.h"
 #include "ui/transitions/MotionWindow.h"
@@ -38,6 +40,7 @@
 #include <QImage>
 #include <QSet>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
@@ -80,12 +83,15 @@ protected:
         CollectionList::setRestOfStartHold({});
         CollectionChrome::setRandomSource({});
         platform::SettingsStore::standard().removeValue(CollectionChrome::shakeToOpenKey);
+        platform::SettingsStore::standard().removeValue(CollectionChrome::enableCoverFlowKey);
         CollectionUiTest::TearDown();
     }
 
     // A later start of the program: the screen shows, the list starts loading, and the stored
     // list's first titles are published while the rest is held until releaseTheRest().
-    FVCollectionViewController *startShowingTheFirstTitles(ScreenHarness &screen, qint64 viewType = CollectionViewType::smallList)
+    // `whileLoading` runs on the screen shown before any title is.
+    FVCollectionViewController *startShowingTheFirstTitles(ScreenHarness &screen, qint64 viewType = CollectionViewType::smallList,
+                                                           const std::function<void()> &whileLoading = {})
     {
         platform::DispatchQueue::drainMain(std::chrono::seconds(10));
         FVNetworkManager::resetSharedManager();
@@ -102,6 +108,8 @@ protected:
         screen.show(m_navigation);
         db().collectionList().reloadCollectionItemsWithCompletion([this] { m_loaded = true; });
         EXPECT_TRUE(loadingBox()) << "a list that is loading is covered until something is shown";
+        if (whileLoading)
+            whileLoading();
         EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [] {
             const auto items = db().collectionList().collectionItems();
             return items && items->partial;
@@ -247,6 +255,39 @@ TEST_F(CollectionStartTest, SelectAllAndAShakeActOnTheWholeListOnceItIsIn)
     EXPECT_EQ(m_collection->navigationItem()->title(), QStringLiteral("%1 Titles Selected").arg(all));
     ASSERT_TRUE(pushedDetails());
     EXPECT_EQ(pushedDetails()->itemObj()->serviceId(), CollectionChrome::shakeCandidates(whole->queue).at(699)->serviceId());
+    EXPECT_TRUE(screen.layoutIsSound());
+}
+
+// A check mark changed by hand while a select all waits was overridden when the select all ran.
+TEST_F(CollectionStartTest, ACheckMarkChangedWhileSelectAllWaitsIsKept)
+{
+    ScreenHarness screen;
+    startShowingTheFirstTitles(screen);
+    ASSERT_NO_FATAL_FAILURE(checkOneAndSelectAll(screen));
+    const auto first = db().collectionList().collectionItems();
+    const QString unchecked = list()->itemAtIndexPath(platform::IndexPath(0, 0))->serviceId();
+    const QString checked = list()->itemAtIndexPath(platform::IndexPath(0, 1))->serviceId();
+    ASSERT_EQ(unchecked, first->queue.at(0)->serviceId());
+    // The checked first title unchecked, and the next one checked, each by a long press on its row.
+    for (const int row : {0, 1}) {
+        platform::TableViewCell *cell = ScreenHarness::cellAt(table(), 0, row);
+        ASSERT_TRUE(cell);
+        WindowInput::longPress(cell, WindowInput::center(cell));
+        screen.settle();
+    }
+
+    const auto whole = loadTheRest(screen);
+    const qsizetype all = distinctTitles(whole->queue);
+    QSet<QString> marked;
+    for (const CollectionItemPtr &item : db().favourites().checkedItems())
+        marked.insert(item->serviceId());
+    EXPECT_EQ(marked.size(), all - 1);
+    EXPECT_FALSE(marked.contains(unchecked)) << "select all undid the later uncheck";
+    EXPECT_TRUE(marked.contains(checked));
+    EXPECT_EQ(m_collection->navigationItem()->title(), QStringLiteral("%1 Titles Selected").arg(all - 1));
+    auto *row = dynamic_cast<FVMoviesTableViewCell *>(ScreenHarness::cellAt(table(), 0, 0));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->checkedImageView()->isHidden());
     EXPECT_TRUE(screen.layoutIsSound());
 }
 
