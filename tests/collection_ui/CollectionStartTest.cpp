@@ -1,11 +1,13 @@
 // The collection screen while a start shows the stored list's first titles and the rest is still
 // being read: nothing covers them, and what acts on every title waits for the whole list.
 #include "CollectionUiFixture.h"
+#include "LayoutCheck.h"
 #include "WindowInput.h"
 
 #include "collection-ui/CollectionChrome.h"
 #include "collection-ui/CollectionMenu.h"
 #include "collection-ui/CollectionNavigationBar.h"
+#include "collection-ui/FVCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "collection-ui/FVCollectionViewController.h"
@@ -25,6 +27,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
+#include "platform/views/Window.h"
 #include "settings/CollectionViewType.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/DropdownMenuViewController.h"
@@ -38,6 +41,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QRectF>
 #include <QSet>
 #include <chrono>
 #include <functional>
@@ -256,6 +260,43 @@ TEST_F(CollectionStartTest, SelectAllAndAShakeActOnTheWholeListOnceItIsIn)
     ASSERT_TRUE(pushedDetails());
     EXPECT_EQ(pushedDetails()->itemObj()->serviceId(), CollectionChrome::shakeCandidates(whole->queue).at(699)->serviceId());
     EXPECT_TRUE(screen.layoutIsSound());
+}
+
+// The phone's landscape titles flow, open while the list loads, used to stay empty until the
+// loading ended: it shows the first titles as they come, and the whole list after them.
+TEST_F(CollectionStartTest, TheLandscapeTitlesFlowShowsTheFirstTitlesAndThenTheRest)
+{
+    platform::SettingsStore::standard().setValue(CollectionChrome::enableCoverFlowKey, true);
+    ScreenHarness screen;
+    startShowingTheFirstTitles(screen, CollectionViewType::smallList, [&screen] {
+        WindowInput::shortcut(platform::Window::rotateShortcut());
+        screen.settle();
+    });
+    ASSERT_TRUE(m_collection->chrome().coverFlowNC()) << "turning the phone opened no flow";
+    auto *flow = dynamic_cast<FVCoverFlowViewController *>(m_collection->chrome().coverFlowNC()->topViewController());
+    ASSERT_TRUE(flow);
+    platform::CollectionView *covers = flow->collectionView();
+    // The flow covers the whole window: the list turned beneath it is not seen.
+    platform::View &shown = *m_collection->chrome().coverFlowNC()->view();
+    ASSERT_EQ(shown.convertRectTo(shown.bounds(), nullptr), QRectF(QPointF(), screen.window().frame().size()));
+    const auto first = db().collectionList().collectionItems();
+    ASSERT_TRUE(first->partial);
+    EXPECT_EQ(covers->numberOfItemsInSection(0), first->queue.size());
+    EXPECT_FALSE(covers->indexPathsForVisibleItems().isEmpty()) << "the first titles are not in the flow";
+    EXPECT_TRUE(layoutIsSound(shown));
+
+    // Moved along the first titles, the flow stays on the same title when the rest comes.
+    screen.dragInWindow(covers, covers->bounds().center(), covers->bounds().center() - QPointF(300, 0));
+    screen.settle();
+    const CollectionItemPtr inView = flow->visibleCollectionItem();
+    ASSERT_TRUE(inView);
+    ASSERT_NE(inView, first->queue.first());
+    const QPointF offset = covers->contentOffset();
+    const auto whole = loadTheRest(screen);
+    EXPECT_EQ(covers->numberOfItemsInSection(0), whole->queue.size());
+    EXPECT_EQ(covers->contentOffset(), offset);
+    EXPECT_EQ(flow->visibleCollectionItem()->serviceId(), inView->serviceId());
+    EXPECT_TRUE(layoutIsSound(shown));
 }
 
 // A check mark changed by hand while a select all waits was overridden when the select all ran.
