@@ -20,9 +20,11 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PopoverPresentation.h"
+#include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "ui/services/LockForEditing.h"
 #include "ui/containers/DropdownMenuPresentation.h"
+#include "ui/containers/DropdownMenuViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/Storyboard.h"
 #include "ui/controls/Chooser.h"
@@ -99,6 +101,15 @@ platform::ViewController *CollectionMenu::menuOrScreen()
 bool CollectionMenu::isMenuShown() const
 {
     return DropdownMenuPresentation::isShown(m_screen, m_dropdownMenuViewController);
+}
+
+void CollectionMenu::keepMenuOverScreen()
+{
+    if (platform::Device::isPad() || !m_dropdownMenuViewController || !m_dropdownMenuViewController->isShown()
+        || !m_screen.isViewLoaded())
+        return;
+    if (platform::View *menu = m_dropdownMenuViewController->view(); menu->superview() == m_screen.view())
+        m_screen.view()->bringSubviewToFront(menu);
 }
 
 void CollectionMenu::actionBarButtonDidPress(platform::BarButtonItem *sender)
