@@ -153,6 +153,9 @@ void CollectionChrome::setup()
                              "nChromecastManagerDevicesDidChange"})
         on(QString::fromLatin1(name), [](CollectionChrome &s, const auto &) { s.updateChromecastBar(); });
     on(MotionWindow::deviceShakenNotification, [](CollectionChrome &s, const auto &) { s.deviceShaken(); });
+    // The open flow takes up each list as it is published: the first titles of a start, then the
+    // whole list.
+    on(CollectionList::itemsDidChangeNotification, [](CollectionChrome &s, const auto &) { s.reloadOpenCoverFlow(); });
     on(CollectionList::loadingDidStopNotification, [](CollectionChrome &s, const auto &) {
         s.updateHidesBarsOnSwipe();
         s.reloadOpenCoverFlow();

@@ -10,7 +10,9 @@
 #include "collection-ui/FVCollectionItemCellSettingsViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "database/CatalogueFavourites.h"
 #include "database/VOVovazuduZeridav.h"
+#include "model/CollectionItem.h"
 #include "filters/FiltersScreen.h"
 #include "groups/GroupChooserScreen.h"
 #include "platform/foundation/Device.h"
@@ -18,19 +20,32 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PopoverPresentation.h"
+#include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "ui/services/LockForEditing.h"
 #include "ui/containers/DropdownMenuPresentation.h"
+#include "ui/containers/DropdownMenuViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/Storyboard.h"
 #include "ui/controls/Chooser.h"
 #include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
+#include <QSet>
+#include <QString>
 
 namespace {
 
 namespace Row = CollectionDropdownMenuRow;
+
+QSet<QString> checkedServiceIds()
+{
+    QSet<QString> ids;
+    for (const CollectionItemPtr &record : VOVovazuduZeridav::sharedManager().favourites().checkedItems())
+        if (const QString id = record->serviceId(); !id.isEmpty())
+            ids.insert(id);
+    return ids;
+}
 
 DropdownMenuModel modelForCheckMarks()
 {
@@ -86,6 +101,15 @@ platform::ViewController *CollectionMenu::menuOrScreen()
 bool CollectionMenu::isMenuShown() const
 {
     return DropdownMenuPresentation::isShown(m_screen, m_dropdownMenuViewController);
+}
+
+void CollectionMenu::keepMenuOverScreen()
+{
+    if (platform::Device::isPad() || !m_dropdownMenuViewController || !m_dropdownMenuViewController->isShown()
+        || !m_screen.isViewLoaded())
+        return;
+    if (platform::View *menu = m_dropdownMenuViewController->view(); menu->superview() == m_screen.view())
+        m_screen.view()->bringSubviewToFront(menu);
 }
 
 void CollectionMenu::actionBarButtonDidPress(platform::BarButtonItem *sender)
@@ -167,8 +191,17 @@ void CollectionMenu::menuRowSelected(const QString &row)
         closeMenuAnimated(true);
     } else if (row == Row::selectAll) {
         closeMenuAnimated(true);
-        WholeCollectionList::whenWhole(&m_screen, [this] {
-            VOVovazuduZeridav::sharedManager().favourites().checkAllItems();
+        // A title unchecked while the select all waits for the whole list stays unchecked: the
+        // later single choice wins.
+        const QSet<QString> checkedWhenAsked = checkedServiceIds();
+        WholeCollectionList::whenWhole(&m_screen, [this, checkedWhenAsked] {
+            CatalogueFavourites &favourites = VOVovazuduZeridav::sharedManager().favourites();
+            const QSet<QString> uncheckedSince = checkedWhenAsked - checkedServiceIds();
+            favourites.checkAllItems();
+            if (!uncheckedSince.isEmpty())
+                for (const CollectionItemPtr &record : favourites.checkedItems())
+                    if (uncheckedSince.contains(record->serviceId()))
+                        record->switchChecked();
             m_host.updateBarButtonItems();
             m_host.updateUI();
             m_host.reloadCurrentControllerData();

@@ -48,6 +48,9 @@ public:
     // The menu while it exists (the PIN pad of its actions shows over it), else the screen.
     platform::ViewController *menuOrScreen();
     bool isMenuShown() const;
+    // The phone's open menu shades the screen: what the screen brings to the front as it lays
+    // out (the add button) goes back under it.
+    void keepMenuOverScreen();
     void actionBarButtonDidPress(platform::BarButtonItem *sender);
     void closeMenuAnimated(bool animated, std::function<void()> completion = {});
     void reloadData();

@@ -118,12 +118,13 @@ void FVCollectionItemsListTableViewController::refreshMovies()
 void FVCollectionItemsListTableViewController::setIndexViewWidth(double width)
 {
     m_indexViewWidth = width;
-    // The rows on screen were configured before the strip came or went: they stop short of it now.
+    // The rows the table holds were configured before the strip came or went: they stop short of
+    // it now. Not only the visible ones: the table also holds rows just outside the view, which
+    // come into view without being configured again.
     if (!isViewLoaded() || !tableView())
         return;
-    for (platform::TableViewCell *cell : tableView()->visibleCells())
-        if (auto *movieCell = dynamic_cast<FVMoviesTableViewCell *>(cell))
-            movieCell->setIndexViewWidth(width);
+    for (FVMoviesTableViewCell *cell : tableView()->findChildren<FVMoviesTableViewCell *>())
+        cell->setIndexViewWidth(width);
 }
 
 void FVCollectionItemsListTableViewController::reloadData()

@@ -311,6 +311,7 @@ void FVCollectionViewController::viewDidLayoutSubviews()
     m_infoView->setFrame(view()->bounds());
     layoutStateViews();
     m_addPanel->layout();
+    m_menu->keepMenuOverScreen();
     m_bar->layoutSectionIndexView();
     updateCurrentMovieControllerMainViewInset();
 }

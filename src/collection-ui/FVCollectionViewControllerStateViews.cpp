@@ -3,6 +3,7 @@
 #include "collection-ui/FVCollectionViewController.h"
 
 #include "collection-ui/CollectionAddPanel.h"
+#include "collection-ui/CollectionMenu.h"
 #include "collection-ui/CollectionNavigationBar.h"
 #include "collection-ui/CollectionStateModificators.h"
 
@@ -58,6 +59,7 @@ void FVCollectionViewController::updateCollectionStateViews()
         m_noticeView->closeButton()->setHidden(false);
         layoutStateViews();
         m_addPanel->layout();
+        m_menu->keepMenuOverScreen();
         m_sectionIndexViewBottomConstraint = m_noticeView->calculatedNoticeLabelHeight();
     }
     updateCurrentMovieControllerMainViewInset();

@@ -327,17 +327,13 @@ bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQue
 {
     if (!request.searchString || generation == 0 || m_dropHeld || fetched.size() != queries.size())
         return false;
-    // The last search's rows when its text is held in this one and nothing changed since; else
-    // the rows of the list without a search, when searching changes no other condition: as held,
-    // or after a change (for a search's first text) as the held rows give them now, reading only
-    // what changed.
+    // The last search's rows when its text is held in this one; else the rows of the list without
+    // a search, when searching changes no other condition. Rows held from before a change are
+    // brought up to date reading only the titles it changed.
     const Held *held = m_held.get();
     std::vector<std::optional<CatalogueQuery>> unsearchedQueries;
     const std::vector<std::optional<CatalogueQuery>> *heldQueries = &queries;
-    std::vector<Fetched> current;
-    const std::vector<Fetched> *heldTables = held ? &held->tables : nullptr;
-    if (!held || !held->searchText || held->generation != generation
-        || !likeFolded(*request.searchString).contains(likeFolded(*held->searchText))) {
+    if (!held || !held->searchText || !likeFolded(*request.searchString).contains(likeFolded(*held->searchText))) {
         held = m_held && !m_held->searched ? m_held.get() : m_heldUnsearched.get();
         if (!held)
             return false;
@@ -355,27 +351,15 @@ bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQue
             unsearchedQueries.push_back(m_manager.queries().getQueryForOptions(options));
         }
         heldQueries = &unsearchedQueries;
-        heldTables = &held->tables;
-        if (held->generation != generation) {
-            // Read again, the list's rows are worth it only for the first text of a search: while
-            // searching, the statement over the titles was as quick (the shown list is the last
-            // search's).
-            if (!m_held || m_held->searched)
-                return false;
-            current.resize(unsearchedQueries.size());
-            for (size_t t = 0; t < current.size(); ++t)
-                fetchTable(unsearchedQueries[t], current[t]);
-            heldTables = &current;
-        }
     }
-    if (heldTables->size() != queries.size())
+    if (held->tables.size() != queries.size())
         return false;
     const QVariantMap config = m_manager.configPlist();
     std::vector<HeldRowSearch> searches;
     for (size_t t = 0; t < queries.size(); ++t) {
         const std::optional<CatalogueQuery> &query = queries[t];
         const std::optional<CatalogueQuery> &heldQuery = (*heldQueries)[t];
-        const Fetched &before = (*heldTables)[t];
+        const Fetched &before = held->tables[t];
         if (!query || !heldQuery || !query->searchText || query->idsSql.isEmpty() || query->rowsSql != heldQuery->rowsSql
             || before.idsSql != heldQuery->idsSql || before.otherValues != valuesButSearched(*heldQuery)
             || before.rowIds.size() != before.rows.size())
@@ -386,20 +370,43 @@ bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQue
             return false;
         searches.push_back(std::move(*search));
     }
+    // The held titles that match, as of the held rows.
+    std::vector<std::vector<qint64>> matched(queries.size());
     for (size_t t = 0; t < queries.size(); ++t) {
-        const Fetched &before = (*heldTables)[t];
-        Fetched &table = fetched[t];
-        table.idsSql = queries[t]->idsSql;
-        table.otherValues = valuesButSearched(*queries[t]);
+        const Fetched &before = held->tables[t];
         for (size_t i = 0; i < before.rows.size(); ++i) {
             const std::optional<bool> match = before.rows[i] ? searches[t].matches(*before.rows[i]) : std::nullopt;
             if (!match)
                 return false;
-            if (*match) {
-                table.rows.push_back(before.rows[i]);
-                table.rowIds.push_back(before.rowIds[i]);
-            }
+            if (*match)
+                matched[t].push_back(before.rowIds[i]);
         }
+    }
+    for (size_t t = 0; t < queries.size(); ++t) {
+        Fetched &table = fetched[t];
+        table.idsSql = queries[t]->idsSql;
+        table.otherValues = valuesButSearched(*queries[t]);
+        if (held->generation == generation) {
+            const Fetched &before = held->tables[t];
+            table.rows.reserve(matched[t].size());
+            for (size_t i = 0, m = 0; m < matched[t].size(); ++i) {
+                if (before.rowIds[i] == matched[t][m]) {
+                    table.rows.push_back(before.rows[i]);
+                    ++m;
+                }
+            }
+            table.rowIds = std::move(matched[t]);
+            continue;
+        }
+        // A change since: the titles it touched are tested again, and the rows are the current
+        // ones. Where the changes cannot be told (a table whose conditions read other title
+        // tables), the table's own statement answers.
+        bool ok = false;
+        m_manager.executeSQLQuery([&] {
+            ok = m_rowCache.fetchSince(m_manager, *queries[t], held->generation, std::move(matched[t]), table.rows, table.rowIds);
+        });
+        if (!ok)
+            fetchTable(queries[t], table);
     }
     return true;
 }

@@ -113,9 +113,9 @@ private:
     std::optional<CatalogueQuery> listQuery(const QString &table, const Request &request, const QVariantMap &sorting);
     void fetchTable(const std::optional<CatalogueQuery> &query, Fetched &fetched);
     void fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched);
-    // For a search, at the generation the rows were fetched at and under the same other
-    // conditions: the rows that match among the last search's, when its text is held in this
-    // one, or among the list's without a search; found without a statement. False when that
+    // For a search under the same other conditions: the rows that match among the last search's,
+    // when its text is held in this one, or among the list's without a search; found without a
+    // statement, or after a change with one for the titles it touched alone. False when that
     // would not be exact.
     bool searchHeldRows(const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
                         const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched);

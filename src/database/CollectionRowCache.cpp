@@ -525,19 +525,17 @@ QByteArray jsonArray(const std::vector<qint64> &rowIds)
 
 } // namespace
 
-bool CollectionRowCache::followIds(VOVovazuduZeridav &manager, const CatalogueQuery &query, HeldIds &held)
+bool CollectionRowCache::touchedSince(const CatalogueQuery &query, int titleTable, quint64 generation,
+                                      std::vector<qint64> &touched) const
 {
-    if (held.generation == m_generation)
-        return true;
-    if (held.generation < m_loggedSince || held.titleTable < 0 || query.idsWithinSql.isEmpty())
+    if (generation < m_loggedSince || titleTable < 0)
         return false;
-    std::vector<qint64> touched;
     for (const LoggedChange &change : m_changeLog) {
-        if (change.generation <= held.generation)
+        if (change.generation <= generation)
             continue;
         const auto add = [&](const std::vector<std::pair<int, qint64>> &titleRows) {
             for (const auto &[table, rowid] : titleRows)
-                if (table == held.titleTable)
+                if (table == titleTable)
                     touched.push_back(rowid);
         };
         add(change.titleRows);
@@ -549,21 +547,38 @@ bool CollectionRowCache::followIds(VOVovazuduZeridav &manager, const CatalogueQu
     }
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-    if (!touched.empty()) {
-        std::vector<qint64> kept;
-        if (!runIds(manager, query, query.idsWithinSql, jsonArray(touched), kept))
-            return false;
-        std::sort(kept.begin(), kept.end());
-        std::vector<qint64> merged;
-        merged.reserve(held.rowIds.size() + kept.size());
-        for (const qint64 id : held.rowIds)
-            if (!std::binary_search(touched.begin(), touched.end(), id))
-                merged.push_back(id);
-        const auto middle = merged.size();
-        merged.insert(merged.end(), kept.begin(), kept.end());
-        std::inplace_merge(merged.begin(), merged.begin() + qsizetype(middle), merged.end());
-        held.rowIds = std::move(merged);
-    }
+    return true;
+}
+
+bool CollectionRowCache::retest(VOVovazuduZeridav &manager, const CatalogueQuery &query, const std::vector<qint64> &touched,
+                                std::vector<qint64> &rowIds)
+{
+    if (touched.empty())
+        return true;
+    std::vector<qint64> kept;
+    if (!runIds(manager, query, query.idsWithinSql, jsonArray(touched), kept))
+        return false;
+    std::sort(kept.begin(), kept.end());
+    std::vector<qint64> merged;
+    merged.reserve(rowIds.size() + kept.size());
+    for (const qint64 id : rowIds)
+        if (!std::binary_search(touched.begin(), touched.end(), id))
+            merged.push_back(id);
+    const auto middle = merged.size();
+    merged.insert(merged.end(), kept.begin(), kept.end());
+    std::inplace_merge(merged.begin(), merged.begin() + qsizetype(middle), merged.end());
+    rowIds = std::move(merged);
+    return true;
+}
+
+bool CollectionRowCache::followIds(VOVovazuduZeridav &manager, const CatalogueQuery &query, HeldIds &held)
+{
+    if (held.generation == m_generation)
+        return true;
+    std::vector<qint64> touched;
+    if (query.idsWithinSql.isEmpty() || !touchedSince(query, held.titleTable, held.generation, touched)
+        || !retest(manager, query, touched, held.rowIds))
+        return false;
     held.generation = m_generation;
     return true;
 }
@@ -644,19 +659,48 @@ quint64 CollectionRowCache::generation(VOVovazuduZeridav &manager)
     return m_generation;
 }
 
-bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows,
-                               std::vector<qint64> *fetchedIds)
+bool CollectionRowCache::followNow(VOVovazuduZeridav &manager)
 {
-    if (query.idsSql.isEmpty() || query.rowsSql.isEmpty())
-        return false;
-    std::lock_guard lock(m_mutex);
     const Stamp stamp = stampOf(manager);
     if (stamp.dataVersion < 0)
         return false;
     follow(manager, stamp);
     if (stamp.schemaVersion != m_viewsSchema)
         readViews(manager);
+    return true;
+}
 
+bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows,
+                               std::vector<qint64> *fetchedIds)
+{
+    if (query.idsSql.isEmpty() || query.rowsSql.isEmpty())
+        return false;
+    std::lock_guard lock(m_mutex);
+    std::vector<qint64> rowIds;
+    if (!followNow(manager) || !titleIds(manager, query, rowIds) || !rowsOf(manager, query, rowIds, rows))
+        return false;
+    if (fetchedIds)
+        fetchedIds->insert(fetchedIds->end(), rowIds.begin(), rowIds.end());
+    return true;
+}
+
+bool CollectionRowCache::fetchSince(VOVovazuduZeridav &manager, const CatalogueQuery &query, quint64 since,
+                                    std::vector<qint64> kept, std::vector<Row> &rows, std::vector<qint64> &rowIds)
+{
+    if (query.idsSql.isEmpty() || query.idsWithinSql.isEmpty() || query.rowsSql.isEmpty())
+        return false;
+    std::lock_guard lock(m_mutex);
+    std::vector<qint64> touched;
+    if (!followNow(manager) || !touchedSince(query, rowLocalTable(query.idsSql), since, touched)
+        || !retest(manager, query, touched, kept) || !rowsOf(manager, query, kept, rows))
+        return false;
+    rowIds.insert(rowIds.end(), kept.begin(), kept.end());
+    return true;
+}
+
+bool CollectionRowCache::rowsOf(VOVovazuduZeridav &manager, const CatalogueQuery &query, const std::vector<qint64> &rowIds,
+                                std::vector<Row> &rows)
+{
     // With extra fields (a sort's), the rows are the held rows of the template's fields with the
     // extras read on their own; the base entry first, so that making the other keeps it.
     const bool merged = query.rowsBaseFields > 0 && query.rowsBaseFields < query.rowsFields.size();
@@ -665,9 +709,6 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
     Entry &entry = merged ? entryFor(query.rowsSql, query, QStringList{rowId} + query.rowsFields.mid(query.rowsBaseFields))
                           : entryFor(query.rowsSql, query, query.rowsFields);
     entry.onHeldRows = merged;
-    std::vector<qint64> rowIds;
-    if (!titleIds(manager, query, rowIds))
-        return false;
     // The held rows in place, a gap for each missing one: one look-up per title when all are held.
     std::vector<Row> ordered;
     ordered.reserve(rowIds.size());
@@ -699,7 +740,5 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
         }
     }
     rows.insert(rows.end(), std::make_move_iterator(ordered.begin()), std::make_move_iterator(ordered.end()));
-    if (fetchedIds)
-        fetchedIds->insert(fetchedIds->end(), rowIds.begin(), rowIds.end());
     return true;
 }

@@ -47,6 +47,12 @@ public:
     // when given, gets each row's rowid beside it.
     bool fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows,
                std::vector<qint64> *rowIds = nullptr);
+    // For a list that kept `kept` (ascending rowids) of `query`'s titles as they were at
+    // `since`, deciding from the rows held then which of them `query` still keeps: the rows of
+    // those `query` keeps now, the titles changed since tested again by its statement. False when
+    // the changes since are not known or a statement failed. Only inside a statement block.
+    bool fetchSince(VOVovazuduZeridav &manager, const CatalogueQuery &query, quint64 since, std::vector<qint64> kept,
+                    std::vector<Row> &rows, std::vector<qint64> &rowIds);
     void clear();
     // Moves on with every change fetch() sees: rows fetched at one generation are still the
     // catalogue's while it stays. 0 when the catalogue cannot tell. Only inside a statement block.
@@ -127,9 +133,21 @@ private:
     // appending the rowids; false when a statement failed.
     static bool runIds(VOVovazuduZeridav &manager, const CatalogueQuery &query, const QString &sql,
                        const QByteArray &within, std::vector<qint64> &rowIds);
+    // The titles of `titleTable` whose place in `query`'s ids may have changed since
+    // `generation`, ascending; false when the changes are not known.
+    bool touchedSince(const CatalogueQuery &query, int titleTable, quint64 generation, std::vector<qint64> &touched) const;
+    // `rowIds` (ascending) without the `touched` titles, with those `query` keeps of them now.
+    static bool retest(VOVovazuduZeridav &manager, const CatalogueQuery &query, const std::vector<qint64> &touched,
+                       std::vector<qint64> &rowIds);
     // Brings held ids up to date by testing again just the titles changed since; false when the
     // changes are not known or a statement failed.
     bool followIds(VOVovazuduZeridav &manager, const CatalogueQuery &query, HeldIds &held);
+    // Follows the catalogue's changes; false when it cannot tell them.
+    bool followNow(VOVovazuduZeridav &manager);
+    // The rows of `rowIds` in `query`'s rows statement, held or read; false when a statement
+    // failed or left one out.
+    bool rowsOf(VOVovazuduZeridav &manager, const CatalogueQuery &query, const std::vector<qint64> &rowIds,
+                std::vector<Row> &rows);
     // The rowids `query.idsSql` keeps, ascending: for a search that narrows the last one, found
     // among that one's titles; false when a statement failed.
     bool titleIds(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<qint64> &rowIds);

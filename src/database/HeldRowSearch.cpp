@@ -4,6 +4,7 @@
 #include "database/LikePattern.h"
 #include "database/RecordRow.h"
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QRegularExpression>
 #include <QVariant>
@@ -35,6 +36,7 @@ std::optional<HeldRowSearch> HeldRowSearch::of(const QVariantMap &queryTemplate,
         return std::nullopt;
     HeldRowSearch search;
     search.m_needle = likeFolded(text);
+    search.m_needleUtf8 = search.m_needle.toUtf8();
     const QVariantMap definition =
         queryTemplate.value(QStringLiteral("filters")).toMap().value(QStringLiteral("searchString")).toMap();
     const QVariant format = definition.value(QStringLiteral("format"));
@@ -75,15 +77,25 @@ std::optional<HeldRowSearch> HeldRowSearch::of(const QVariantMap &queryTemplate,
 
 std::optional<bool> HeldRowSearch::matches(const RecordRow &row) const
 {
-    for (const QString &column : m_columns) {
-        const QVariant value = row.value(column);
+    if (row.layout().get() != m_layout) {
+        m_layout = row.layout().get();
+        m_indexes.clear();
+        for (const QString &column : m_columns)
+            m_indexes.push_back(row.layout()->indexOf(column));
+    }
+    for (qsizetype c = 0; c < m_columns.size(); ++c) {
+        // Texts, the most of what is searched, are compared as held.
+        const QByteArrayView text = row.text(m_indexes[size_t(c)]);
+        if (!text.isNull()) {
+            const std::optional<bool> found = likeContainsUtf8(text, m_needleUtf8);
+            if (!found || *found)
+                return found;
+            continue;
+        }
+        const QVariant value = row.value(m_columns.at(c));
         switch (value.typeId()) {
         case QMetaType::UnknownType:
             if (m_needle.isEmpty())
-                return true;
-            break;
-        case QMetaType::QString:
-            if (likeContains(*static_cast<const QString *>(value.constData()), m_needle))
                 return true;
             break;
         case QMetaType::LongLong:

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <algorithm>
+#include <optional>
 
 // A "like ? escape '\'" pattern that finds `text` anywhere: the text's own "%", "_" and "\" are
 // plain characters, so a search for "100%" does not match every title.
@@ -45,4 +48,23 @@ inline bool likeContains(QStringView text, QStringView foldedNeedle)
             return true;
     }
     return false;
+}
+
+// The same over a text's UTF-8, as a row holds it, without decoding it: `foldedNeedle` is the
+// UTF-8 of likeFolded(needle). Like reads an ASCII byte as itself whatever surrounds it, and
+// valid UTF-8 matches character for character where it matches byte for byte. None for a needle
+// beyond ASCII in a text that is not valid UTF-8, which like may read otherwise.
+inline std::optional<bool> likeContainsUtf8(QByteArrayView text, QByteArrayView foldedNeedle)
+{
+    if (foldedNeedle.isEmpty())
+        return true;
+    const qsizetype end = text.indexOf('\0');
+    if (end >= 0)
+        text = text.first(end);
+    if (!std::all_of(foldedNeedle.begin(), foldedNeedle.end(), [](char c) { return uchar(c) < 0x80; }) && !text.isValidUtf8())
+        return std::nullopt;
+    const auto folded = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+    return std::search(text.begin(), text.end(), foldedNeedle.begin(), foldedNeedle.end(),
+                       [&folded](char a, char b) { return folded(a) == b; })
+        != text.end();
 }

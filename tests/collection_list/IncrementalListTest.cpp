@@ -179,6 +179,30 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
         {"it grows by an underscore", [](int) { search(QStringLiteral("100%_")); }},
         {"a search by barcode", [](int) { search(QStringLiteral("47")); }},
         {"it grows", [](int) { search(QStringLiteral("4711")); }},
+        // Edits while searching, each followed by a longer text: the titles they touched are
+        // listed or left out again from their new rows.
+        {"a search to edit under", [](int) { search(QStringLiteral("t")); }},
+        {"an edit takes a title out as the text grows", [](int round) {
+             sql(QStringLiteral("update disc_items set title = 'Gone %1' where id_on_server = 'V44'").arg(round));
+             search(QStringLiteral("ti"));
+         }},
+        {"an edit brings it back as the text grows", [](int round) {
+             sql(QStringLiteral("update disc_items set title = 'Back tit %1' where id_on_server = 'V44'").arg(round));
+             search(QStringLiteral("tit"));
+         }},
+        {"a title deleted as the text grows", [](int round) {
+             sql(QStringLiteral("delete from disc_items where id_on_server = 'V%1'").arg(31 + round));
+             search(QStringLiteral("titl"));
+         }},
+        {"searched columns other than the title edited as the text grows", [](int round) {
+             sql(QStringLiteral("update disc_items set original_title = 'Brazil title %1' where id_on_server = 'D2'").arg(round));
+             sql(QStringLiteral("update disc_items set title = 'Plain %1', original_title = 'Otitle %1' where id_on_server = 'V46'").arg(round));
+             search(QStringLiteral("title"));
+         }},
+        {"a watched event as the text grows", [](int round) {
+             sql(QStringLiteral("insert into watched_events (date, disc_item_id) values (%1, (select rowid from disc_items where id_on_server = 'V48'))").arg(1650000000 + round));
+             search(QStringLiteral("title "));
+         }},
         {"the search ended", [](int) { search(std::nullopt); }},
         {"a search from the whole list", [](int) { search(QStringLiteral("title 1")); }},
         {"it shrinks", [](int) { search(QStringLiteral("itle")); }},
@@ -211,7 +235,9 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
             // The held list first: the changes are reported once per connection, and a fresh
             // list taking them first would leave the held one to read every row again.
             const auto held = rebuild();
-            ASSERT_EQ(described(held), described(freshList()));
+            const auto fresh = freshList();
+            ASSERT_EQ(described(held), described(fresh));
+            ASSERT_EQ(recordValues(held), recordValues(fresh));
         }
         ++round;
     }

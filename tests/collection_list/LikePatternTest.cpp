@@ -4,19 +4,19 @@
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
 
 // SQLite's own answer for a value of the list's search condition, in the form its templates use.
-bool sqliteMatches(sqlite3 *db, const QString &value, const QString &text)
+bool sqliteMatches(sqlite3 *db, const QByteArray &valueBytes, const QString &text)
 {
     sqlite3_stmt *raw = nullptr;
     const char *sql = "select coalesce(?1, '') like ('%' || replace(replace(replace(?2, '\\', '\\\\'), '%', '\\%'), '_', '\\_')"
                       " || '%') escape '\\'";
     EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &raw, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(raw, sqlite3_finalize);
-    const QByteArray valueBytes = value.toUtf8();
     const QByteArray textBytes = text.toUtf8();
     sqlite3_bind_text(raw, 1, valueBytes.constData(), int(valueBytes.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(raw, 2, textBytes.constData(), int(textBytes.size()), SQLITE_TRANSIENT);
@@ -52,6 +52,25 @@ TEST(LikePatternTest, ContainsAnswersAsSQLiteLike)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString("'" + c.value + "' contains '" + c.text + "'").toStdString());
-        EXPECT_EQ(likeContains(c.value, likeFolded(c.text)), sqliteMatches(db.get(), c.value, c.text));
+        const bool expected = sqliteMatches(db.get(), c.value.toUtf8(), c.text);
+        EXPECT_EQ(likeContains(c.value, likeFolded(c.text)), expected);
+        EXPECT_EQ(likeContainsUtf8(c.value.toUtf8(), likeFolded(c.text).toUtf8()), expected);
+    }
+    // Held texts that are not valid UTF-8: an ASCII needle is answered as like answers, another
+    // is left to the statement.
+    struct Bytes {
+        QByteArray value;
+        QString text;
+        bool answered;
+    };
+    const Bytes invalid[] = {
+        {"ab\x80" "cd", "CD", true}, {"\xC3(x", "(X", true}, {"\xC3\xA9\xA9", "\u00e9", false}, {"\xFF" "ab", "\u00e9", false},
+    };
+    for (const Bytes &b : invalid) {
+        SCOPED_TRACE(QString("bytes '" + QString::fromLatin1(b.value.toHex()) + "' contain '" + b.text + "'").toStdString());
+        const std::optional<bool> found = likeContainsUtf8(b.value, likeFolded(b.text).toUtf8());
+        ASSERT_EQ(found.has_value(), b.answered);
+        if (found)
+            EXPECT_EQ(*found, sqliteMatches(db.get(), b.value, b.text));
     }
 }

@@ -26,6 +26,7 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
 #include "platform/views/TextField.h"
+#include "platform/views/View.h"
 #include "service/ServiceConfiguration.h"
 #include "service/User.h"
 #include "account/LoginManager.h"
@@ -38,6 +39,7 @@
 #include "ui/containers/SharedWidgetScreens.h"
 #include "groups/GroupChooser.h"
 #include "ui/controls/Chooser.h"
+#include "ui/containers/DropdownMenuViewController.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/controls/FVCircleButton.h"
@@ -49,6 +51,7 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <QLineEdit>
+#include <QList>
 #include <QMutex>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -382,6 +385,32 @@ TEST_F(CollectionMenusTest, MenuOpensClosesAndFollowsTheCheckMarks)
     EXPECT_EQ(db().favourites().checkedItems().size(), all);
     EXPECT_FALSE(c->menu().isMenuShown());
     EXPECT_EQ(c->navigationItem()->title(), QStringLiteral("%1 Titles Selected").arg(all));
+}
+
+// The phone's add button was brought over the open menu's shade whenever the screen laid out
+// again, and showed undimmed as if it could be pressed.
+TEST_F(CollectionMenusTest, TheOpenMenuShadesTheAddButtonAcrossALayout)
+{
+    storeAndCheckThree();
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    screen.clickInWindow(c->bar().actionBBI()->view());
+    screen.settle();
+    DropdownMenuViewController *menu = c->menu().dropdownMenuViewController();
+    ASSERT_TRUE(menu && menu->isShown());
+    platform::View *add = c->addPanel().addToCollectionView();
+    ASSERT_TRUE(add && !add->isHidden());
+    // The screen lays out again while the menu is open (its bounds or a notice changed).
+    c->view()->setNeedsLayout();
+    screen.settle();
+    const QList<platform::View *> &order = c->view()->subviews();
+    EXPECT_GT(order.indexOf(menu->view()), order.indexOf(add)) << "the add button stands over the menu's shade";
+    EXPECT_TRUE(screen.layoutIsSound());
+    // A press where the button shows is the shade's: the menu closes and nothing is added.
+    screen.clickInWindow(add);
+    screen.settle();
+    EXPECT_FALSE(c->menu().isMenuShown());
+    EXPECT_EQ(c->presentedViewController(), nullptr);
 }
 
 TEST_F(CollectionMenusTest, MenuScreenshotsOnTheTablet)

@@ -2,6 +2,7 @@
 // deletion behind the editing lock, badges and covers.
 #include "CollectionUiFixture.h"
 
+#include "collection-ui/CollectionNavigationBar.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "details/FVCollectionItemDetailsViewController.h"
@@ -9,10 +10,12 @@
 #include "model/MovieItem.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/SettingsStore.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
+#include "platform/views/TableViewCell.h"
 #include "ui/containers/PasscodeChecker.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/containers/FVActionSheetViewController.h"
@@ -21,6 +24,7 @@
 #include "ui/controls/FVMoviesTableView.h"
 
 #include <QImage>
+#include <QList>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -140,6 +144,33 @@ TEST_F(CollectionScreenTest, ViewTypesMapToBrowseControllersPerDevice)
             EXPECT_EQ(collection->childViewControllers().count(shown), 1);
         }
         EXPECT_EQ(collection->viewControllers(), made) << "browse controllers are made once";
+    }
+}
+
+// Switched to from the wall, a list's rows stop short of the index strip, every one of them:
+// on the tablet the top row's badges once reached under the strip until it was scrolled away.
+TEST_F(CollectionScreenTest, ListRowsSwitchedToFromTheWallStopShortOfTheIndexStrip)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(40));
+    rebuildList();
+    settings().setCollectionViewType(0);
+    ScreenHarness screen(Device::Tablet);
+    FVCollectionViewController *collection = showScreen(screen);
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step);
+        screen.clickInWindow(collection->bar().collectionViewTypeBBI()->view());
+        screen.settle();
+        auto *list = dynamic_cast<FVCollectionItemsListTableViewController *>(collection->currentMovieController());
+        ASSERT_TRUE(list);
+        ASSERT_GT(list->indexViewWidth(), 0);
+        const QList<platform::TableViewCell *> cells = list->tableView()->visibleCells();
+        ASSERT_FALSE(cells.isEmpty());
+        for (platform::TableViewCell *cell : cells) {
+            auto *row = dynamic_cast<FVMoviesTableViewCell *>(cell);
+            ASSERT_TRUE(row);
+            EXPECT_EQ(row->indexViewWidth(), list->indexViewWidth()) << row->mainLabel()->text().toStdString();
+        }
+        EXPECT_TRUE(screen.layoutIsSound());
     }
 }
 

@@ -1,10 +1,13 @@
 // The collection screen while a start shows the stored list's first titles and the rest is still
 // being read: nothing covers them, and what acts on every title waits for the whole list.
 #include "CollectionUiFixture.h"
+#include "LayoutCheck.h"
+#include "WindowInput.h"
 
 #include "collection-ui/CollectionChrome.h"
 #include "collection-ui/CollectionMenu.h"
 #include "collection-ui/CollectionNavigationBar.h"
+#include "collection-ui/FVCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "collection-ui/FVCollectionViewController.h"
@@ -24,11 +27,13 @@
 #include "platform/views/Registry.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
+#include "platform/views/Window.h"
 #include "settings/CollectionViewType.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/DropdownMenuViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SharedWidgetScreens.h"
+#include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/controls/FVSectionIndexView.h"
 #include "ui/services/CollectionDropdownMenuModel.h"
 #include "ui/transitions/MotionWindow.h"
@@ -36,8 +41,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QRectF>
 #include <QSet>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
@@ -80,12 +87,15 @@ protected:
         CollectionList::setRestOfStartHold({});
         CollectionChrome::setRandomSource({});
         platform::SettingsStore::standard().removeValue(CollectionChrome::shakeToOpenKey);
+        platform::SettingsStore::standard().removeValue(CollectionChrome::enableCoverFlowKey);
         CollectionUiTest::TearDown();
     }
 
     // A later start of the program: the screen shows, the list starts loading, and the stored
     // list's first titles are published while the rest is held until releaseTheRest().
-    FVCollectionViewController *startShowingTheFirstTitles(ScreenHarness &screen, qint64 viewType = CollectionViewType::smallList)
+    // `whileLoading` runs on the screen shown before any title is.
+    FVCollectionViewController *startShowingTheFirstTitles(ScreenHarness &screen, qint64 viewType = CollectionViewType::smallList,
+                                                           const std::function<void()> &whileLoading = {})
     {
         platform::DispatchQueue::drainMain(std::chrono::seconds(10));
         FVNetworkManager::resetSharedManager();
@@ -102,6 +112,8 @@ protected:
         screen.show(m_navigation);
         db().collectionList().reloadCollectionItemsWithCompletion([this] { m_loaded = true; });
         EXPECT_TRUE(loadingBox()) << "a list that is loading is covered until something is shown";
+        if (whileLoading)
+            whileLoading();
         EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [] {
             const auto items = db().collectionList().collectionItems();
             return items && items->partial;
@@ -247,6 +259,76 @@ TEST_F(CollectionStartTest, SelectAllAndAShakeActOnTheWholeListOnceItIsIn)
     EXPECT_EQ(m_collection->navigationItem()->title(), QStringLiteral("%1 Titles Selected").arg(all));
     ASSERT_TRUE(pushedDetails());
     EXPECT_EQ(pushedDetails()->itemObj()->serviceId(), CollectionChrome::shakeCandidates(whole->queue).at(699)->serviceId());
+    EXPECT_TRUE(screen.layoutIsSound());
+}
+
+// The phone's landscape titles flow, open while the list loads, used to stay empty until the
+// loading ended: it shows the first titles as they come, and the whole list after them.
+TEST_F(CollectionStartTest, TheLandscapeTitlesFlowShowsTheFirstTitlesAndThenTheRest)
+{
+    platform::SettingsStore::standard().setValue(CollectionChrome::enableCoverFlowKey, true);
+    ScreenHarness screen;
+    startShowingTheFirstTitles(screen, CollectionViewType::smallList, [&screen] {
+        WindowInput::shortcut(platform::Window::rotateShortcut());
+        screen.settle();
+    });
+    ASSERT_TRUE(m_collection->chrome().coverFlowNC()) << "turning the phone opened no flow";
+    auto *flow = dynamic_cast<FVCoverFlowViewController *>(m_collection->chrome().coverFlowNC()->topViewController());
+    ASSERT_TRUE(flow);
+    platform::CollectionView *covers = flow->collectionView();
+    // The flow covers the whole window: the list turned beneath it is not seen.
+    platform::View &shown = *m_collection->chrome().coverFlowNC()->view();
+    ASSERT_EQ(shown.convertRectTo(shown.bounds(), nullptr), QRectF(QPointF(), screen.window().frame().size()));
+    const auto first = db().collectionList().collectionItems();
+    ASSERT_TRUE(first->partial);
+    EXPECT_EQ(covers->numberOfItemsInSection(0), first->queue.size());
+    EXPECT_FALSE(covers->indexPathsForVisibleItems().isEmpty()) << "the first titles are not in the flow";
+    EXPECT_TRUE(layoutIsSound(shown));
+
+    // Moved along the first titles, the flow stays on the same title when the rest comes.
+    screen.dragInWindow(covers, covers->bounds().center(), covers->bounds().center() - QPointF(300, 0));
+    screen.settle();
+    const CollectionItemPtr inView = flow->visibleCollectionItem();
+    ASSERT_TRUE(inView);
+    ASSERT_NE(inView, first->queue.first());
+    const QPointF offset = covers->contentOffset();
+    const auto whole = loadTheRest(screen);
+    EXPECT_EQ(covers->numberOfItemsInSection(0), whole->queue.size());
+    EXPECT_EQ(covers->contentOffset(), offset);
+    EXPECT_EQ(flow->visibleCollectionItem()->serviceId(), inView->serviceId());
+    EXPECT_TRUE(layoutIsSound(shown));
+}
+
+// A check mark changed by hand while a select all waits was overridden when the select all ran.
+TEST_F(CollectionStartTest, ACheckMarkChangedWhileSelectAllWaitsIsKept)
+{
+    ScreenHarness screen;
+    startShowingTheFirstTitles(screen);
+    ASSERT_NO_FATAL_FAILURE(checkOneAndSelectAll(screen));
+    const auto first = db().collectionList().collectionItems();
+    const QString unchecked = list()->itemAtIndexPath(platform::IndexPath(0, 0))->serviceId();
+    const QString checked = list()->itemAtIndexPath(platform::IndexPath(0, 1))->serviceId();
+    ASSERT_EQ(unchecked, first->queue.at(0)->serviceId());
+    // The checked first title unchecked, and the next one checked, each by a long press on its row.
+    for (const int row : {0, 1}) {
+        platform::TableViewCell *cell = ScreenHarness::cellAt(table(), 0, row);
+        ASSERT_TRUE(cell);
+        WindowInput::longPress(cell, WindowInput::center(cell));
+        screen.settle();
+    }
+
+    const auto whole = loadTheRest(screen);
+    const qsizetype all = distinctTitles(whole->queue);
+    QSet<QString> marked;
+    for (const CollectionItemPtr &item : db().favourites().checkedItems())
+        marked.insert(item->serviceId());
+    EXPECT_EQ(marked.size(), all - 1);
+    EXPECT_FALSE(marked.contains(unchecked)) << "select all undid the later uncheck";
+    EXPECT_TRUE(marked.contains(checked));
+    EXPECT_EQ(m_collection->navigationItem()->title(), QStringLiteral("%1 Titles Selected").arg(all - 1));
+    auto *row = dynamic_cast<FVMoviesTableViewCell *>(ScreenHarness::cellAt(table(), 0, 0));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->checkedImageView()->isHidden());
     EXPECT_TRUE(screen.layoutIsSound());
 }
 

@@ -13,6 +13,7 @@
 #include "settings-ui/ParentalControlSettings.h"
 #include "ui/controls/Chooser.h"
 
+#include <QRectF>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -157,6 +158,21 @@ TEST_F(SettingsControllerTest, TheFooterNamesTheAccount)
         ASSERT_EQ(lines.size(), 2);
         EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Filvano  "))) << lines.first().toStdString();
         EXPECT_EQ(lines.last(), c.line);
+    }
+}
+
+// The footer, made before the table had its width, stood 37.5 points left of the middle.
+TEST_F(SettingsControllerTest, TheFooterStandsInTheMiddleOfTheScreen)
+{
+    signIn(QStringLiteral("demo"), false);
+    for (const ScreenHarness::Device device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        SCOPED_TRACE(device == ScreenHarness::Device::Phone ? "phone" : "tablet");
+        ScreenHarness harness(device);
+        SettingsController *root = showTree(harness);
+        ASSERT_TRUE(root->footerLabel());
+        const QRectF shown = root->footerLabel()->convertRectTo(root->footerLabel()->bounds(), nullptr);
+        EXPECT_NEAR(shown.center().x(), harness.window().bounds().center().x(), 1.0);
+        EXPECT_TRUE(harness.layoutIsSound());
     }
 }
 

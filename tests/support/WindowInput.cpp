@@ -9,9 +9,11 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSpontaneKeyEvent>
+#include <QTest>
 #include <QWidget>
 #include <QtMath>
 
@@ -198,6 +200,16 @@ void type(const QString &text)
     for (const QChar c : text)
         sendKey(c.isLetter() ? c.toUpper().unicode() : c.unicode(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier,
                 QString(c));
+    platform::EventSimulator::drainMainQueue();
+}
+
+void shortcut(const QKeySequence &keys)
+{
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    if (!target)
+        return;
+    // QTest offers a widget's key press to the shortcut map first, as the window system does.
+    QTest::keySequence(target, keys);
     platform::EventSimulator::drainMainQueue();
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <Qt>
 
+class QKeySequence;
 class QWidget;
 
 namespace platform {
@@ -36,6 +37,9 @@ QWidget *focusWidget();
 // Keys to the focus widget (to the active window when none has the focus).
 void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void type(const QString &text);
+// A key combination as the window system delivers it: the window's shortcuts (the phone's turn
+// and shake) see it before the focus widget, which key() leaves out.
+void shortcut(const QKeySequence &keys);
 
 } // namespace WindowInput
 } // namespace filvano::test

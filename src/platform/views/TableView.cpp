@@ -452,12 +452,14 @@ void TableView::updateVisibleViews()
     setContentSize(QSizeF(bounds().width(), m_geometry.contentHeight()));
     layoutSupplementaryViews(top, bottom);
 
-    const double width = visible.width();
+    // A table not sized yet leaves its header and footer as wide as they were made: taken down
+    // to no width and back, their subviews' flexible margins would not come back to where they were.
+    const auto width = [&visible](const View *view) { return visible.width() > 0 ? visible.width() : view->frame().width(); };
     if (m_tableHeaderView)
-        m_tableHeaderView->setFrame(QRectF(0, 0, width, m_tableHeaderView->frame().height()));
+        m_tableHeaderView->setFrame(QRectF(0, 0, width(m_tableHeaderView), m_tableHeaderView->frame().height()));
     if (m_tableFooterView) {
         const double h = m_tableFooterView->frame().height();
-        m_tableFooterView->setFrame(QRectF(0, m_geometry.contentHeight() - h, width, h));
+        m_tableFooterView->setFrame(QRectF(0, m_geometry.contentHeight() - h, width(m_tableFooterView), h));
     }
     if (m_reorderCell)
         m_reorderCell->raise();
