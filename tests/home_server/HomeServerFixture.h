@@ -5,6 +5,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/SettingsStore.h"
 #include "remote-control/RemoteConfiguration.h"
+#include "homeserver/DownloadsManager.h"
 #include "homeserver/HomeServerTransport.h"
 #include "homeserver/NetworkInfo.h"
 #include "homeserver/ServerModel.h"
@@ -34,6 +35,9 @@ protected:
     void SetUp() override
     {
         TestEnvironment::SetUp();
+        // A queue an earlier test left scanned that test's data root, and one made in this test
+        // pings the addresses stored by then: each test makes its own.
+        DownloadsManager::resetSharedManager();
         UserDefaultsManager::resetSharedManager();
         RemoteConfiguration::setMediaCenterClientText(QStringLiteral("client-text"));
         settings().setUsername(QStringLiteral("ann"));
@@ -43,6 +47,7 @@ protected:
 
     void TearDown() override
     {
+        DownloadsManager::resetSharedManager();
         server.reset();
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(200));
         NetworkInfo::setCellularProvider({});

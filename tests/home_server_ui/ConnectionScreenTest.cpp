@@ -20,6 +20,9 @@ protected:
     void SetUp() override
     {
         HomeServerUiTest::SetUp();
+        // The queue starts before a test stores addresses, as on a first start, so the ping it
+        // sends the stored addresses when it starts never counts among the screen's.
+        DownloadsManager::sharedManager();
         m_token = observeWithName(platform::NotificationCenter::defaultCenter(), DownloadsManager::connectionDidChangeNotification,
                                   nullptr, nullptr, [this](const platform::Notification &) { ++connectionChanges; });
     }

@@ -17,6 +17,8 @@
 #include "settings/UserDefaultsManager.h"
 #include "ui/containers/FVBaseNavigationController.h"
 
+#include <QScopeGuard>
+
 namespace filvano::test {
 namespace {
 
@@ -181,6 +183,7 @@ TEST_F(ScanResultsScreenTest, AnAddedRowIsBusyWhileQueuedThenStoredAndUnchecked)
 TEST_F(ScanResultsScreenTest, OfferedAtStartItIsModalAndClosesItself)
 {
     registerAddingScreens();
+    const auto unregister = qScopeGuard([] { platform::Registry::shared().clear(); });
     platform::ViewController *made =
         platform::Registry::shared().makeController(QStringLiteral("ScanResultsViewControllerStoryboardIdentifier"), QStringLiteral("Main"));
     auto *offered = dynamic_cast<StartupScanResults *>(made);

@@ -103,6 +103,9 @@ protected:
     {
         harness.reset();
         platform::EventSimulator::drainMainQueue();
+        // The real adding screens stay registered otherwise, and a later test of the add panel
+        // opens them in place of its placeholder scene.
+        platform::Registry::shared().clear();
         platform::Appearance::shared().reset();
         platform::SystemSound::setFactory({});
         platform::CodeCaptureSession::setCameraMode(platform::CodeCaptureSession::CameraMode::Device);
