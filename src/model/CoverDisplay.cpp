@@ -119,6 +119,8 @@ platform::OperationQueue &CoverDisplay::coversCreateOperationQueue()
         made->setMaxConcurrentOperationCount(2);
         // Covers for the screen are made while it scrolls: the drawing comes first.
         made->setBackground(true);
+        // A fling cancels the covers of every cell it passes.
+        made->setFinishesCancelledOnItsThreads(true);
         return made;
     }();
     return *queue;
@@ -233,6 +235,10 @@ void finishOnMainQueue(const std::shared_ptr<ImageOperation> &operation, const Q
         if (!finished)
             return;
         const bool cancelledBeforeMain = finished->isCancelled();
+        // Let go by its requester before it made anything (a cell scrolled straight past): its
+        // key has left the pending table already, and there is nothing to keep or deliver.
+        if (finished->isDeliveryCancelledByRequester() && finished->image().isNull())
+            return;
         platform::DispatchQueue::main().async([finished, key, callback, cancelledBeforeMain] {
             auto &operations = CoverDisplay::coversOperations();
             const auto entry = operations.constFind(key);
@@ -344,8 +350,13 @@ void CoverDisplay::loadImageWithCoverType(const CollectionItem &item, CoverImage
 
 void CoverDisplay::cancelLoadImageWithCoverType(const CollectionItem &item, CoverImageType type, const QSizeF &size)
 {
+    cancelCoverWithKey(coverIdForCoverType(item, type, size));
+}
+
+void CoverDisplay::cancelCoverWithKey(const QString &key)
+{
     Q_ASSERT(platform::DispatchQueue::isMainThread());
-    const auto operation = coversOperations().take(coverIdForCoverType(item, type, size));
+    const auto operation = coversOperations().take(key);
     if (const auto image = std::dynamic_pointer_cast<ImageOperation>(operation))
         image->cancelDelivery();
     else if (operation)

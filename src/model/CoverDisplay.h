@@ -32,6 +32,8 @@ public:
     static void loadImageWithCoverType(const CollectionItem &item, CoverImageType type, const QSizeF &size,
                                        CoverCallback callback);
     static void cancelLoadImageWithCoverType(const CollectionItem &item, CoverImageType type, const QSizeF &size);
+    // The same, by the cover key the request was made under.
+    static void cancelCoverWithKey(const QString &key);
     static void removeCoverFromCacheWithCoverType(const CollectionItem &item, CoverImageType type,
                                                   const QSizeF &size);
     static QString coverIdForCoverType(const CollectionItem &item, CoverImageType type, const QSizeF &size);

@@ -21,6 +21,8 @@ public:
         cancel();
     }
     bool isDeliveryCancelled() const { return m_deliveryCancelled || isCancelled(); }
+    // Through cancelDelivery(), not only cancel().
+    bool isDeliveryCancelledByRequester() const { return m_deliveryCancelled; }
 
     platform::Image image() const
     {

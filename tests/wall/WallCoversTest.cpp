@@ -7,6 +7,8 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/views/View.h"
 
+#include <QImage>
+#include <QPointF>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -126,6 +128,37 @@ TEST_F(WallCoversTest, ACancelledCoverNeverArrivesAndASizeChangeCancelsTheOldSiz
     screen.settle();
     expectOwnCoversOnly(wall);
     EXPECT_EQ(wall->pendingCoverRequests(), 0);
+}
+
+// Cells taken back for other titles and then for the first ones again are placed, laid out and
+// drawn as the first time: the screen looks exactly as it did.
+TEST_F(WallCoversTest, AScreenScrolledAwayAndBackLooksAsItDid)
+{
+    ScreenHarness screen;
+    FVCollectionItemsWallViewController *wall = showWallWithCovers(screen, 120);
+    ASSERT_TRUE(wall);
+    platform::CollectionView *grid = wall->wallCollectionView();
+    const auto shown = [&] {
+        CollectionItem::coversCreateOperationQueue().waitUntilAllOperationsAreFinished();
+        screen.settle();
+        return grid->grab().toImage();
+    };
+    const QPointF start = grid->contentOffset();
+    const QImage before = shown();
+    EXPECT_TRUE(screen.layoutIsSound());
+
+    grid->setContentOffset(QPointF(0, grid->contentSize().height() - grid->bounds().height()));
+    grid->layoutIfNeeded();
+    const QImage far = shown();
+    EXPECT_NE(far, before);
+    grid->setContentOffset(start);
+    grid->layoutIfNeeded();
+    const QImage after = shown();
+    EXPECT_TRUE(screen.layoutIsSound());
+    EXPECT_TRUE(after == before) << "the first screen drawn again differs";
+    int covered = -1;
+    expectOwnCoversOnly(wall, &covered);
+    EXPECT_EQ(covered, visibleCovers(wall));
 }
 
 // Two cells showing one record at one size wait for one creation: it is cancelled only when the

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -36,6 +37,7 @@ struct OperationQueue::Private : std::enable_shared_from_this<OperationQueue::Pr
     int width = DefaultMaxConcurrentOperationCount;
     bool suspended = false;
     bool onMainThread = false;
+    std::atomic<bool> finishesCancelledOnItsThreads{false};
     int executing = 0;
     std::vector<Entry> entries; // in the order added
     // Cancelled before they started: out of the queue, finishing elsewhere without a slot.
@@ -51,6 +53,7 @@ struct OperationQueue::Private : std::enable_shared_from_this<OperationQueue::Pr
     void schedule();
     void readinessChanged(const Operation *operation);
     void release(std::vector<std::shared_ptr<Operation>> cancelled);
+    bool releaseOnItsThreads(std::vector<std::shared_ptr<Operation>> &cancelled);
     void finishReleased();
     void run(const std::shared_ptr<Operation> &operation);
     void operationFinished(const Operation *operation);
@@ -105,7 +108,11 @@ void OperationQueue::Private::schedule()
         }
     }
     for (auto &operation : toStart) {
-        auto task = [self = shared_from_this(), operation] { self->run(operation); };
+        auto task = [self = shared_from_this(), operation] {
+            self->run(operation);
+            if (self->finishesCancelledOnItsThreads)
+                self->finishReleased();
+        };
         if (onMainThread)
             DispatchQueue::main().async(std::move(task));
         else
@@ -130,12 +137,28 @@ void OperationQueue::Private::readinessChanged(const Operation *operation)
             cancelled.push_back(std::move(it->operation));
             entries.erase(it);
             leaving.push_back(operation);
+            if (releaseOnItsThreads(cancelled))
+                return;
         }
     }
     if (cancelled.empty())
         schedule();
     else
         release(std::move(cancelled));
+}
+
+// Called under `mutex`: while an operation runs, its thread finishes the cancelled ones after it
+// (the task that runs it drains `releasing`, and it cannot have passed that point yet, as it
+// still counts in `executing`).
+bool OperationQueue::Private::releaseOnItsThreads(std::vector<std::shared_ptr<Operation>> &cancelled)
+{
+    if (!finishesCancelledOnItsThreads || onMainThread || executing == 0)
+        return false;
+    std::lock_guard lock(releaseMutex);
+    for (auto &operation : cancelled)
+        releasing.push_back(std::move(operation));
+    cancelled.clear();
+    return true;
 }
 
 // Finishes operations cancelled before they started off the calling thread: the canceller may
@@ -233,6 +256,11 @@ OperationQueue::OperationQueue(const QString &name, bool onMainThread)
         d->width = 1;
     else
         d->pool = std::make_unique<WorkerPool>(name, d->effectiveWidth());
+}
+
+void OperationQueue::setFinishesCancelledOnItsThreads(bool onItsThreads)
+{
+    d->finishesCancelledOnItsThreads = onItsThreads;
 }
 
 void OperationQueue::setBackground(bool background)

@@ -51,6 +51,12 @@ public:
     // before adding the first operation.
     void setBackground(bool background);
 
+    // Operations cancelled before they started finish on the queue's own threads after the
+    // operation each is running, so a cancel wakes no other thread; only while none runs do they
+    // finish elsewhere at once. For queues of short operations that are cancelled by the hundred
+    // (a scrolled grid's covers).
+    void setFinishesCancelledOnItsThreads(bool onItsThreads);
+
     // A suspended queue starts no operation; those already running go on.
     void setSuspended(bool suspended);
     bool isSuspended() const;

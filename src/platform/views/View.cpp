@@ -350,6 +350,8 @@ void View::attachSubview(View *view, int index)
     m_subviews.insert(index, view);
     if (view->parentWidget() != this)
         view->setParent(this);
+    if (view->m_needsLayout || view->m_subviewsNeedLayout)
+        view->markAncestorsNeedLayout();
     view->updateGeometryFromPresentation();
     view->QWidget::setVisible(!view->m_hidden);
     if (view->isUnderTranslucentAncestor()) {
@@ -444,7 +446,14 @@ bool View::isDescendantOf(const View *view) const
 void View::setNeedsLayout()
 {
     m_needsLayout = true;
+    markAncestorsNeedLayout();
     scheduleLayout();
+}
+
+void View::markAncestorsNeedLayout()
+{
+    for (View *above = superview(); above && !above->m_subviewsNeedLayout; above = above->superview())
+        above->m_subviewsNeedLayout = true;
 }
 
 void View::scheduleLayout()
@@ -470,6 +479,10 @@ void View::layoutIfNeeded()
             m_didLayout();
         m_inLayout = false;
     }
+    if (!m_subviewsNeedLayout)
+        return;
+    // Cleared first: a subview that asks again while the pass runs marks it anew.
+    m_subviewsNeedLayout = false;
     const QList<View *> subs = m_subviews;
     for (View *sub : subs)
         sub->layoutIfNeeded();

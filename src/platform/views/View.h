@@ -255,6 +255,7 @@ private:
     void attachSubview(View *view, int index);
     void restack();
     void scheduleLayout();
+    void markAncestorsNeedLayout();
     void passTouchOn(void (View::*viewHandler)(const Touch &), void (ViewController::*controllerHandler)(const Touch &),
                      const Touch &touch);
 
@@ -284,6 +285,9 @@ private:
     int m_tag = 0;
     QList<View *> m_subviews;
     bool m_needsLayout = true;
+    // A subview, or one further down, may need layout: a layout pass over a wall of a few hundred
+    // cells of several parts each skips the subtrees that are laid out already.
+    bool m_subviewsNeedLayout = false;
     bool m_layoutScheduled = false;
     bool m_inLayout = false;
     bool m_applyingGeometry = false;

@@ -1,5 +1,6 @@
 #include "ui/services/CoverRequests.h"
 
+#include "model/CoverDisplay.h"
 #include "platform/views/View.h"
 
 #include <QSet>
@@ -56,7 +57,8 @@ void CoverRequests::cancel(const platform::View *cell)
     stopWaiting(cell, request.key);
     if (m_waiting.contains(request.key))
         return; // another shown cell waits for the same cover
-    request.item->cancelLoadImageWithCoverType(request.type, request.size);
+    // By the key asked under: the record's cover may have changed since.
+    CoverDisplay::cancelCoverWithKey(request.key);
 }
 
 void CoverRequests::cancelAll()
@@ -68,7 +70,7 @@ void CoverRequests::cancelAll()
     for (const Request &request : requests)
         if (request.pending && !cancelled.contains(request.key)) {
             cancelled.insert(request.key);
-            request.item->cancelLoadImageWithCoverType(request.type, request.size);
+            CoverDisplay::cancelCoverWithKey(request.key);
         }
 }
 

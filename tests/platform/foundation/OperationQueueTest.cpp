@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
 #include <QStringList>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -330,6 +333,62 @@ TEST(OperationQueue, CancelledWaitingOperationsLeaveTheQueueAtOnce)
     EXPECT_TRUE(dependentRan.load());
     EXPECT_EQ(ran.load(), 0);
     EXPECT_EQ(completed.load(), 50); // once each, never again
+}
+
+// A queue of short operations cancelled by the hundred (a scrolled grid's covers) wakes no
+// other thread per cancel: its own thread finishes them after the operation it runs.
+TEST(OperationQueue, CancelledOperationsFinishOnTheQueuesOwnThreadWhileOneRuns)
+{
+    OperationQueue queue(QStringLiteral("test.cancelOnItsThreads"));
+    queue.setMaxConcurrentOperationCount(1);
+    queue.setFinishesCancelledOnItsThreads(true);
+    Gate gate;
+    std::atomic<bool> runningStarted{false};
+    std::thread::id runningThread;
+    auto running = queue.addOperation([&] {
+        runningThread = std::this_thread::get_id();
+        runningStarted = true;
+        gate.pass();
+    });
+    ASSERT_TRUE(waitFor([&] { return runningStarted.load(); }));
+
+    std::atomic<int> ran{0};
+    std::mutex mutex;
+    std::vector<std::thread::id> finishedOn;
+    QList<std::shared_ptr<Operation>> waiting;
+    for (int i = 0; i < 20; ++i) {
+        auto operation = Operation::fromBlock([&] { ++ran; });
+        operation->setCompletionBlock([&] {
+            std::lock_guard lock(mutex);
+            finishedOn.push_back(std::this_thread::get_id());
+        });
+        waiting.append(operation);
+    }
+    queue.addOperations(waiting, false);
+    for (const auto &operation : waiting)
+        operation->cancel();
+    EXPECT_EQ(queue.operationCount(), 1) << "they leave the queue at once";
+    for (const auto &operation : waiting)
+        EXPECT_FALSE(operation->isFinished()) << "the queue's only thread is still busy";
+
+    gate.open();
+    queue.waitUntilAllOperationsAreFinished();
+    for (const auto &operation : waiting)
+        EXPECT_TRUE(operation->isFinished());
+    EXPECT_EQ(ran.load(), 0);
+    ASSERT_EQ(finishedOn.size(), 20u);
+    for (const std::thread::id &thread : finishedOn)
+        EXPECT_EQ(thread, runningThread);
+
+    // With nothing running, a cancelled one still finishes at once elsewhere.
+    auto never = Operation::fromBlock([] {});
+    auto blocked = Operation::fromBlock([&] { ++ran; });
+    blocked->addDependency(never);
+    queue.addOperation(blocked);
+    blocked->cancel();
+    blocked->waitUntilFinished();
+    EXPECT_EQ(ran.load(), 0);
+    EXPECT_EQ(queue.operationCount(), 0);
 }
 
 TEST(OperationQueue, DestroyingAQueue)

@@ -155,6 +155,55 @@ TEST(View, LayoutRunsOncePerTurnAfterSizeChangesAndOnDemand)
     EXPECT_EQ(view.sizeAtLayout, QSizeF(200, 50));
 }
 
+// A pass from the top skips the subtrees with nothing to lay out, so each way a view deep down
+// comes to need layout must still reach it from there.
+TEST(View, AnOnDemandPassFromTheTopReachesEveryViewThatNeedsLayout)
+{
+    class AskingView : public CountingView {
+    public:
+        using CountingView::CountingView;
+        View *asks = nullptr;
+        void layoutSubviews() override
+        {
+            CountingView::layoutSubviews();
+            if (asks)
+                asks->setNeedsLayout();
+        }
+    };
+    View root(QRectF(0, 0, 300, 300));
+    auto *row = new View(QRectF(0, 0, 300, 100), &root);
+    auto *first = new CountingView(QRectF(0, 0, 50, 50), row);
+    auto *second = new AskingView(QRectF(50, 0, 50, 50), row);
+    EventSimulator::drainMainQueue();
+    ASSERT_EQ(first->layouts, 1);
+    ASSERT_EQ(second->layouts, 1);
+
+    // Asked two levels down.
+    first->setNeedsLayout();
+    root.layoutIfNeeded();
+    EXPECT_EQ(first->layouts, 2);
+    EXPECT_EQ(second->layouts, 1);
+
+    // A subtree built apart, never laid out, then put in.
+    auto *holder = new View(QRectF(0, 100, 100, 100));
+    auto *inside = new CountingView(QRectF(0, 0, 10, 10), holder);
+    row->addSubview(holder);
+    root.layoutIfNeeded();
+    EXPECT_EQ(inside->layouts, 1);
+
+    // Asked by a later sibling while the pass runs, after the pass went by: the next pass does it.
+    second->asks = first;
+    second->setNeedsLayout();
+    root.layoutIfNeeded();
+    EXPECT_EQ(second->layouts, 2);
+    EXPECT_EQ(first->layouts, 2);
+    second->asks = nullptr;
+    root.layoutIfNeeded();
+    EXPECT_EQ(first->layouts, 3);
+    root.layoutIfNeeded();
+    EXPECT_EQ(first->layouts, 3);
+}
+
 TEST(View, AutoresizingMasks)
 {
     struct Case {
