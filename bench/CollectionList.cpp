@@ -93,10 +93,11 @@ double heapInUseMegabytes()
 }
 
 // The peak resident size as each stage of the run ends, so that the stage that raised it shows,
-// and the heap in use then.
+// and the resident size and heap in use then: what the allocator keeps beside the heap in use.
 struct PeakStage {
     const char *stage;
     double peak;
+    double resident;
     double heapInUse;
 };
 
@@ -108,7 +109,7 @@ std::vector<PeakStage> &peakStages()
 
 void notePeak(const char *stage)
 {
-    peakStages().push_back({stage, statusMegabytes("VmHWM"), heapInUseMegabytes()});
+    peakStages().push_back({stage, statusMegabytes("VmHWM"), statusMegabytes("VmRSS"), heapInUseMegabytes()});
 }
 
 // The peak, by stage, and what the heap holds at the end: in use, and freed but kept by the
@@ -118,7 +119,8 @@ void printPeakMemory(double residentBefore, VOVovazuduZeridav &db)
     std::printf("peak resident memory from the first list on: %.0f MB (%.0f MB before it, with the catalogue made)\n",
                 statusMegabytes("VmHWM"), residentBefore);
     for (const PeakStage &stage : peakStages())
-        std::printf("  peak by the end of %-22s %5.0f MB (heap in use %.0f MB)\n", stage.stage, stage.peak, stage.heapInUse);
+        std::printf("  peak by the end of %-22s %5.0f MB (resident then %.0f MB, heap in use %.0f MB)\n", stage.stage,
+                    stage.peak, stage.resident, stage.heapInUse);
     int cacheBytes = 0;
     db.executeSQLQuery([&] {
         int highest = 0;
@@ -578,6 +580,7 @@ int main(int argc, char *argv[])
         return QStringLiteral("update genres set name = 'Genre sorted %1' where rowid = (select genre_id from items_genres limit 1)").arg(i);
     });
     print("rebuild after a genre renamed, by genre:", afterGenreSorted);
+    notePeak("the renames:");
     defaults.setCollectionSortByType(0);
     timedRebuild(db);
     goals.emplace_back(QStringLiteral("rebuild, rows held"), titleRebuild);

@@ -40,7 +40,10 @@ void CatalogueProcessSettings::apply()
     // list is freed. Memory handed back to the system at every free has to be faulted in again
     // on the next rebuild, which cost more than reading the rows; the process keeps what it
     // freed instead (up to the trim threshold) and serves large blocks from the heap rather than
-    // fresh mappings.
+    // fresh mappings. Tried at 100,000 titles and not kept: one arena for all threads (7 % less
+    // peak memory, rebuilds about twice as slow), and a 1 MB mmap threshold (2-5 % less; the
+    // huge-page stretch below would then be a mapping of its own, and the start and rebuilds
+    // were slower).
     constexpr int kTrimThreshold = 256 << 20;
     constexpr int kTopPad = 16 << 20;
     constexpr int kMmapThreshold = 32 << 20;

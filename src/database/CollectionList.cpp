@@ -642,18 +642,18 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
         m_dropHeld = true;
         return items;
     }
-    std::vector<CollectionItemPtr> recordsByIndex(count);
-    CollectionListArrangement::Rows rowsByIndex(count);
+    // Each record and row goes straight back to its place in its table: a list of them all by
+    // index between would be two more arrays of the list's size at the rebuild's peak.
+    std::vector<size_t> tableEnds;
+    for (const Fetched &table : fetched)
+        tableEnds.push_back((tableEnds.empty() ? 0 : tableEnds.back()) + table.rows.size());
     for (size_t p = 0; p < sorted.size(); ++p) {
-        recordsByIndex[sorted[p]] = std::move(records[qsizetype(p)]);
-        rowsByIndex[sorted[p]] = std::move(rows[p]);
-    }
-    size_t offset = 0;
-    for (Fetched &table : fetched) {
-        const size_t size = table.rows.size();
-        std::move(recordsByIndex.begin() + qsizetype(offset), recordsByIndex.begin() + qsizetype(offset + size), table.records.begin());
-        std::move(rowsByIndex.begin() + qsizetype(offset), rowsByIndex.begin() + qsizetype(offset + size), table.rows.begin());
-        offset += size;
+        size_t t = 0;
+        while (sorted[p] >= tableEnds[t])
+            ++t;
+        const size_t at = sorted[p] - (t == 0 ? 0 : tableEnds[t - 1]);
+        fetched[t].records[at] = std::move(records[qsizetype(p)]);
+        fetched[t].rows[at] = std::move(rows[p]);
     }
 
     auto next = std::make_shared<Held>();
