@@ -671,6 +671,25 @@ int main(int argc, char *argv[])
         goals.emplace_back(QStringLiteral("search keystroke, the text shrinks"), median(shrinking));
         goals.emplace_back(QStringLiteral("keystroke after a change, searching"), median(afterEdit));
     }
+    // The same after an edit to a searched column of a listed title, which the search tests
+    // again: median of 5.
+    {
+        std::vector<double> afterTitleEdit;
+        for (int round = 0; round < 5; ++round) {
+            qsizetype listed = 0;
+            double cpu = 0;
+            timedKeystroke(db, QStringLiteral("Ti"), &listed, &cpu);
+            db.executeSQLQuery([&] {
+                sqlite3_exec(db.sqliteDatabase(),
+                             qPrintable(QStringLiteral("update disc_items set title = 'Title edited %1' where rowid = 4").arg(round)),
+                             nullptr, nullptr, nullptr);
+            });
+            afterTitleEdit.push_back(timedKeystroke(db, QStringLiteral("Tit"), &listed, &cpu));
+            timedKeystroke(db, std::nullopt, &listed, &cpu);
+        }
+        std::printf("keystroke after a title edit, searching: %7.1f ms\n", median(afterTitleEdit));
+        goals.emplace_back(QStringLiteral("keystroke after a title edit, searching"), median(afterTitleEdit));
+    }
     constexpr double kGoalMs = 100;
     for (const auto &[what, ms] : goals)
         std::printf("GOAL %-34s %7.1f ms  %s %.0f ms\n", qPrintable(what), ms, ms <= kGoalMs ? "meets" : "MISSES", kGoalMs);

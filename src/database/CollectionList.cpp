@@ -371,7 +371,7 @@ bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQue
         searches.push_back(std::move(*search));
     }
     // The held titles that match, as of the held rows.
-    std::vector<std::vector<qint64>> matched(queries.size());
+    std::vector<std::vector<size_t>> matched(queries.size());
     for (size_t t = 0; t < queries.size(); ++t) {
         const Fetched &before = held->tables[t];
         for (size_t i = 0; i < before.rows.size(); ++i) {
@@ -379,31 +379,33 @@ bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQue
             if (!match)
                 return false;
             if (*match)
-                matched[t].push_back(before.rowIds[i]);
+                matched[t].push_back(i);
         }
     }
     for (size_t t = 0; t < queries.size(); ++t) {
+        const Fetched &before = held->tables[t];
         Fetched &table = fetched[t];
         table.idsSql = queries[t]->idsSql;
         table.otherValues = valuesButSearched(*queries[t]);
         if (held->generation == generation) {
-            const Fetched &before = held->tables[t];
             table.rows.reserve(matched[t].size());
-            for (size_t i = 0, m = 0; m < matched[t].size(); ++i) {
-                if (before.rowIds[i] == matched[t][m]) {
-                    table.rows.push_back(before.rows[i]);
-                    ++m;
-                }
+            table.rowIds.reserve(matched[t].size());
+            for (const size_t i : matched[t]) {
+                table.rows.push_back(before.rows[i]);
+                table.rowIds.push_back(before.rowIds[i]);
             }
-            table.rowIds = std::move(matched[t]);
             continue;
         }
         // A change since: the titles it touched are tested again, and the rows are the current
-        // ones. Where the changes cannot be told (a table whose conditions read other title
-        // tables), the table's own statement answers.
+        // ones. Where the changes since are not known (too many, made elsewhere) or cannot be
+        // told apart per table, the table's own statement answers.
+        std::vector<qint64> kept;
+        kept.reserve(matched[t].size());
+        for (const size_t i : matched[t])
+            kept.push_back(before.rowIds[i]);
         bool ok = false;
         m_manager.executeSQLQuery([&] {
-            ok = m_rowCache.fetchSince(m_manager, *queries[t], held->generation, std::move(matched[t]), table.rows, table.rowIds);
+            ok = m_rowCache.fetchSince(m_manager, *queries[t], held->generation, std::move(kept), table.rows, table.rowIds);
         });
         if (!ok)
             fetchTable(queries[t], table);
