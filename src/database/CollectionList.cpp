@@ -108,6 +108,37 @@ void retitle(const std::vector<Retitled> &retitled, const CollectionListArrangem
     }
 }
 
+// Whether a title's row `now` is `before` with some of its columns read again (a genre renamed):
+// it reads the rest through the row `before` was or was read through, and adds no column of its
+// own (a sort's extra fields read through the title row too). Decided once per pair of layouts.
+class ReadAgain {
+public:
+    bool operator()(const RecordRow &now, const RecordRow &before)
+    {
+        const RecordRow *base = now.base().get();
+        if (!base || (base != &before && base != before.base().get()))
+            return false;
+        const RecordRow::Layout *nowLayout = now.layout().get();
+        const RecordRow::Layout *beforeLayout = before.layout().get();
+        for (const Known &known : m_known)
+            if (known.now == nowLayout && known.before == beforeLayout)
+                return known.again;
+        const QStringList added = nowLayout->names().mid(base->layout()->columnCount());
+        const bool again = std::all_of(added.cbegin(), added.cend(),
+                                       [beforeLayout](const QString &name) { return beforeLayout->indexOf(name) >= 0; });
+        m_known.push_back({nowLayout, beforeLayout, again});
+        return again;
+    }
+
+private:
+    struct Known {
+        const RecordRow::Layout *now;
+        const RecordRow::Layout *before;
+        bool again;
+    };
+    std::vector<Known> m_known;
+};
+
 bool isCancelled(const std::weak_ptr<platform::Operation> &operation)
 {
     const auto op = operation.lock();
@@ -453,6 +484,7 @@ void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held
     };
     qint32 offset = 0;
     qint32 heldOffset = 0;
+    ReadAgain readAgain;
     for (size_t t = 0; t < fetched.size(); ++t) {
         Fetched &table = fetched[t];
         const Fetched *before = held && t < held->tables.size() ? &held->tables[t] : nullptr;
@@ -470,9 +502,16 @@ void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held
                 listed = j < before->rowIds.size() && before->rowIds[j] == id && before->rows[j] && row;
             }
             // An unchanged row's record, unless a screen changed its data or marked it beyond the
-            // check mark: its check mark is set as a new record's would be.
-            const CollectionItemPtr *kept = listed && before->rows[j] == row ? &before->records[j] : nullptr;
-            const std::optional<QVariantMap> info = kept ? (*kept)->userInfoWhileRowIs(row.get()) : std::nullopt;
+            // check mark: its check mark is set as a new record's would be. A row read again in
+            // part through the held one (a genre renamed) is that record's too: it is renamed in
+            // place, so the sections holding it stay as they were; the title still counts as
+            // changed for its place and section titles.
+            const bool same = listed && before->rows[j] == row;
+            const bool inPart = listed && !same && readAgain(*row, *before->rows[j]);
+            const CollectionItemPtr *kept = same || inPart ? &before->records[j] : nullptr;
+            const std::optional<QVariantMap> info = !kept ? std::nullopt
+                : same                                    ? (*kept)->userInfoWhileRowIs(row.get())
+                                                          : (*kept)->userInfoAfterRowBecomes(before->rows[j].get(), row);
             if (info && (info->isEmpty() || (info->size() == 1 && info->contains(checkedKey)))) {
                 const bool mark = checked(**kept);
                 const QVariant current = info->value(checkedKey);
@@ -480,7 +519,10 @@ void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held
                 if (mark != marked || (!mark && !info->isEmpty()))
                     (*kept)->setUserInfo(mark ? checkedInfo : QVariantMap());
                 table.records.push_back(*kept);
-                heldIndex[size_t(heldOffset) + j] = offset + qint32(i);
+                if (inPart)
+                    changed.push_back({quint32(heldOffset) + quint32(j), quint32(offset) + quint32(i), before->rows[j].get(), row.get()});
+                else
+                    heldIndex[size_t(heldOffset) + j] = offset + qint32(i);
                 continue;
             }
             if (listed)

@@ -123,17 +123,17 @@ private:
     // list was made under the same statements: that list's rows. False otherwise.
     bool heldOtherRows(const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
                        const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched) const;
-    // A held title listed again without its record (its row changed, or a screen changed the
-    // record): its index in the held list and in the new one, both rows.
+    // A held title listed again with a changed row (with its record when the row was read again
+    // in part, else a new one): its index in the held list and in the new one, both rows.
     struct ChangedTitle {
         quint32 heldIndex = 0;
         quint32 index = 0;
         const RecordRow *before = nullptr;
         const RecordRow *now = nullptr;
     };
-    // Makes the fetched rows' records, taking over those of `held` whose rows are unchanged;
-    // `heldIndex` gets, per held title taken over, its index in the new list or -1, and
-    // `changed` the other titles listed by both.
+    // Makes the fetched rows' records, taking over those of `held` whose rows are unchanged or
+    // read again in part; `heldIndex` gets, per held title taken over unchanged, its index in the
+    // new list or -1, and `changed` the other titles listed by both.
     static void makeRecords(std::vector<Fetched> &tables, const Held *held, const Request &request,
                             std::vector<qint32> &heldIndex, std::vector<ChangedTitle> &changed);
     static void postItemsDidChange();

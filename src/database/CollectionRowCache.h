@@ -177,8 +177,9 @@ private:
                      const QHash<qint64, Row> *previous = nullptr);
     void keep(FetchedRows &rows, Entry &entry);
     // Marks the entry's rows of titles that show a changed named value, or drops those whose
-    // columns cannot be told apart.
-    static void markStale(Entry &entry, const TitleChanges::Report &changes);
+    // columns cannot be told apart; renames that lists of names show exactly are made in the
+    // rows at once.
+    static void markStale(VOVovazuduZeridav &manager, Entry &entry, const TitleChanges::Report &changes);
     // Fetches the rows of `missing` titles (ascending) into the entry: of stale rows only the
     // stale fields, read through the stale row; false when a statement failed.
     bool fetchRows(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &entry);

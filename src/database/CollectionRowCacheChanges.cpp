@@ -3,6 +3,7 @@
 #include "database/CollectionRowCache.h"
 
 #include "database/RecordPersistence.h"
+#include "database/RecordRow.h"
 #include "database/SqlNames.h"
 #include "database/TitleChanges.h"
 #include "database/TitleRowsReader.h"
@@ -18,6 +19,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <sqlite3.h>
 #include <utility>
@@ -275,7 +277,7 @@ void CollectionRowCache::follow(VOVovazuduZeridav &manager, const Stamp &stamp)
                 entry.stale.remove(rowid);
             }
         }
-        markStale(entry, changes);
+        markStale(manager, entry, changes);
         ++it;
     }
 }
@@ -339,9 +341,129 @@ void renameIn(QByteArrayView names, const QByteArray &separator, const QByteArra
     }
 }
 
+// The lists of names that `fields` are, when every one is such a list and `renames` can be
+// applied to their texts: no name of theirs holds the separator, before or after.
+std::optional<std::vector<NamesList>> renamableLists(VOVovazuduZeridav &manager, const QStringList &fields,
+                                                     const std::vector<TitleChanges::Report::Rename> &renames)
+{
+    std::vector<NamesList> lists;
+    for (const QString &field : fields) {
+        std::optional<NamesList> list = namesListOf(field);
+        if (!list)
+            return std::nullopt;
+        lists.push_back(std::move(*list));
+    }
+    // A name holding the separator would be taken for two.
+    for (const NamesList &list : lists) {
+        for (const TitleChanges::Report::Rename &rename : renames)
+            if (rename.table == list.table && (rename.from.contains(QString::fromUtf8(list.separator))))
+                return std::nullopt;
+        sqlite3_stmt *split = manager.cachedStatement(QStringLiteral("select count(*) from %1 where instr(name, ?1) > 0")
+                                                          .arg(QString::fromUtf8(list.table)));
+        if (!split)
+            return std::nullopt;
+        sqlite3_bind_text(split, 1, list.separator.constData(), int(list.separator.size()), SQLITE_TRANSIENT);
+        const bool none = sqlite3_step(split) == SQLITE_ROW && sqlite3_column_int64(split, 0) == 0;
+        sqlite3_reset(split);
+        if (!none)
+            return std::nullopt;
+    }
+    return lists;
+}
+
+// Makes held rows' lists of names renamed: the row of a title reads the rest through a row of
+// its own, with the lists appended as a read of them would give them.
+class ListRenamer {
+public:
+    ListRenamer(std::vector<NamesList> lists, const std::vector<TitleChanges::Report::Rename> &renames)
+        : m_lists(std::move(lists)), m_renamed(m_lists.size())
+    {
+        for (const TitleChanges::Report::Rename &rename : renames)
+            m_renames.push_back({rename.table, rename.from.toUtf8(), rename.to.toUtf8()});
+        for (const NamesList &list : m_lists)
+            m_names << list.alias;
+    }
+
+    // The names the lists are read under, in order.
+    const QStringList &names() const { return m_names; }
+
+    // The row of `held` over `base` (held itself or the row it reads through).
+    CollectionRowCache::Row renamed(const CollectionRowCache::Row &base, const RecordRow &held)
+    {
+        auto layout = std::find_if(m_layouts.begin(), m_layouts.end(),
+                                   [&base](const auto &known) { return known.first == base->layout().get(); });
+        if (layout == m_layouts.end())
+            layout = m_layouts.insert(m_layouts.end(), {base->layout().get(),
+                                                        std::make_shared<const RecordRow::Layout>(base->layout()->names() + m_names)});
+        auto column = std::find_if(m_columns.begin(), m_columns.end(),
+                                   [&held](const auto &known) { return known.first == held.layout().get(); });
+        if (column == m_columns.end()) {
+            std::vector<int> indices;
+            for (const NamesList &list : m_lists)
+                indices.push_back(held.layout()->indexOf(list.alias));
+            column = m_columns.insert(m_columns.end(), {held.layout().get(), std::move(indices)});
+        }
+        int values = 0;
+        qsizetype bytes = 0;
+        m_texts.resize(m_lists.size());
+        for (size_t l = 0; l < m_lists.size(); ++l) {
+            const QByteArrayView was = held.text(column->second[l]);
+            m_texts[l] = was.isNull() ? nullptr : &renamedText(l, was); // no names: none renamed
+            if (!m_texts[l])
+                continue;
+            ++values;
+            bytes += m_texts[l]->size();
+        }
+        auto row = std::make_shared<RecordRow>(layout->second, base);
+        row->reserve(values, bytes);
+        for (const QByteArray *text : m_texts) {
+            if (!text)
+                row->appendNull();
+            else
+                row->appendText(text->constData(), int(text->size()));
+        }
+        return row;
+    }
+
+private:
+    struct Rename {
+        QByteArray table;
+        QByteArray from;
+        QByteArray to;
+    };
+
+    // Titles share few lists of names: each is renamed once.
+    const QByteArray &renamedText(size_t l, QByteArrayView was)
+    {
+        QHash<QByteArray, QByteArray> &known = m_renamed[l];
+        const auto found = known.constFind(QByteArray::fromRawData(was.data(), was.size()));
+        if (found != known.constEnd())
+            return *found;
+        QByteArray text(was.data(), was.size());
+        for (const Rename &rename : m_renames) {
+            if (rename.table == m_lists[l].table) {
+                renameIn(text, m_lists[l].separator, rename.from, rename.to, m_other);
+                std::swap(text, m_other);
+            }
+        }
+        return *known.insert(QByteArray(was.data(), was.size()), std::move(text));
+    }
+
+    std::vector<NamesList> m_lists;
+    std::vector<Rename> m_renames;
+    QStringList m_names;
+    std::vector<QHash<QByteArray, QByteArray>> m_renamed; // per list: held text -> renamed
+    // The layout of the rows read through each layout of held rows, as a read would make it.
+    std::vector<std::pair<const RecordRow::Layout *, std::shared_ptr<const RecordRow::Layout>>> m_layouts;
+    // Per layout of the held rows, the column of each list.
+    std::vector<std::pair<const RecordRow::Layout *, std::vector<int>>> m_columns;
+    std::vector<const QByteArray *> m_texts;
+    QByteArray m_other;
+};
+
 } // namespace
 
-void CollectionRowCache::markStale(Entry &entry, const TitleChanges::Report &changes)
+void CollectionRowCache::markStale(VOVovazuduZeridav &manager, Entry &entry, const TitleChanges::Report &changes)
 {
     const std::vector<std::pair<int, qint64>> &titleRows = changes.namedTitleRows;
     const std::vector<QByteArray> &namedTables = changes.namedTables;
@@ -349,9 +471,11 @@ void CollectionRowCache::markStale(Entry &entry, const TitleChanges::Report &cha
         return;
     // Renames hold for stale rows as they were when the renames began: rows stale from an
     // earlier change are as they were before that one.
-    if (entry.stale.isEmpty()) {
+    const bool noneStale = entry.stale.isEmpty();
+    if (noneStale) {
         entry.renames = changes.renames;
         entry.renamesExact = !changes.namedOtherwise;
+        entry.staleFields.clear();
     } else if (std::any_of(titleRows.cbegin(), titleRows.cend(),
                            [&entry](const auto &title) { return title.first == entry.titleTable; })) {
         entry.renamesExact = false;
@@ -367,6 +491,50 @@ void CollectionRowCache::markStale(Entry &entry, const TitleChanges::Report &cha
     const bool inPart = !entry.onHeldRows && !sql_names::namesTable(entry.from, namedTables);
     if (inPart && reading.isEmpty())
         return;
+    // Exact renames of what none of the entry's rows is stale from are made in the held rows at
+    // once: a rename held by most titles then costs one look-up a title, not a round through the
+    // stale rows.
+    std::optional<ListRenamer> renamer;
+    if (inPart && noneStale && entry.renamesExact && !entry.renames.empty()) {
+        if (std::optional<std::vector<NamesList>> lists = renamableLists(manager, reading, entry.renames))
+            renamer.emplace(std::move(*lists), entry.renames);
+    }
+    if (renamer) {
+        // A title that shows two renamed values is listed twice, and must be renamed once.
+        std::vector<qint64> titles;
+        titles.reserve(titleRows.size());
+        for (const auto &[table, rowid] : titleRows)
+            if (table == entry.titleTable)
+                titles.push_back(rowid);
+        std::sort(titles.begin(), titles.end());
+        titles.erase(std::unique(titles.begin(), titles.end()), titles.end());
+        // Per layout of held rows, whether its rows read through the one they were read from
+        // with the lists alone added (they then read through that one too).
+        std::vector<std::pair<const RecordRow::Layout *, bool>> flattened;
+        for (const qint64 rowid : titles) {
+            const auto found = entry.rows.find(rowid);
+            if (found == entry.rows.end())
+                continue;
+            const Row &row = *found;
+            Row base = row;
+            if (row->base()) {
+                auto known = std::find_if(flattened.begin(), flattened.end(),
+                                          [&row](const auto &layout) { return layout.first == row->layout().get(); });
+                if (known == flattened.end()) {
+                    const int own = row->base()->layout()->columnCount();
+                    known = flattened.insert(flattened.end(), {row->layout().get(), row->layout()->names().mid(own) == renamer->names()});
+                }
+                base = known->second ? row->base() : row->base()->base() ? Row() : row;
+            }
+            if (base) {
+                *found = renamer->renamed(base, *row);
+                continue;
+            }
+            // Read through rows twice over: read again whole.
+            entry.rows.erase(found);
+        }
+        return;
+    }
     for (const auto &[table, rowid] : titleRows) {
         if (table != entry.titleTable)
             continue;
@@ -392,42 +560,11 @@ bool CollectionRowCache::renamedRows(VOVovazuduZeridav &manager, const Entry &en
 {
     if (!entry.renamesExact || entry.renames.empty())
         return false;
-    std::vector<NamesList> lists;
-    for (const QString &field : entry.staleFields) {
-        std::optional<NamesList> list = namesListOf(field);
-        if (!list)
-            return false;
-        lists.push_back(std::move(*list));
-    }
-    // A name holding the separator would be taken for two.
-    for (const NamesList &list : lists) {
-        for (const TitleChanges::Report::Rename &rename : entry.renames)
-            if (rename.table == list.table && (rename.from.contains(QString::fromUtf8(list.separator))))
-                return false;
-        sqlite3_stmt *split = manager.cachedStatement(QStringLiteral("select count(*) from %1 where instr(name, ?1) > 0")
-                                                          .arg(QString::fromUtf8(list.table)));
-        if (!split)
-            return false;
-        sqlite3_bind_text(split, 1, list.separator.constData(), int(list.separator.size()), SQLITE_TRANSIENT);
-        const bool none = sqlite3_step(split) == SQLITE_ROW && sqlite3_column_int64(split, 0) == 0;
-        sqlite3_reset(split);
-        if (!none)
-            return false;
-    }
-    std::vector<std::pair<QByteArray, QByteArray>> renames; // per rename, as UTF-8
-    for (const TitleChanges::Report::Rename &rename : entry.renames)
-        renames.emplace_back(rename.from.toUtf8(), rename.to.toUtf8());
-    QStringList names;
-    for (const NamesList &list : lists)
-        names << list.alias;
-    // The layout of the rows read through each layout of held rows, as a read would make it.
-    std::vector<std::pair<const RecordRow::Layout *, std::shared_ptr<const RecordRow::Layout>>> layouts;
-    // Per layout of the stale rows, the column of each list.
-    std::vector<std::pair<const RecordRow::Layout *, std::vector<int>>> columns;
+    std::optional<std::vector<NamesList>> lists = renamableLists(manager, entry.staleFields, entry.renames);
+    if (!lists)
+        return false;
+    ListRenamer renamer(std::move(*lists), entry.renames);
     rows.reserve(stale.size());
-    std::vector<QByteArray> texts(lists.size());
-    std::vector<char> isNull(lists.size());
-    QByteArray other;
     for (size_t i = 0; i < stale.size(); ++i) {
         // Thousands of rows scattered over the heap, each visited once: asked for ahead.
         constexpr size_t kAhead = 8;
@@ -435,51 +572,8 @@ bool CollectionRowCache::renamedRows(VOVovazuduZeridav &manager, const Entry &en
             __builtin_prefetch(bases[i + kAhead].get());
             __builtin_prefetch(staleRows[i + kAhead].get());
         }
-        const Row &base = bases[i];
-        if (!base)
-            continue; // read whole
-        auto layout = std::find_if(layouts.begin(), layouts.end(),
-                                   [&base](const auto &known) { return known.first == base->layout().get(); });
-        if (layout == layouts.end())
-            layout = layouts.insert(layouts.end(), {base->layout().get(),
-                                                    std::make_shared<const RecordRow::Layout>(base->layout()->names() + names)});
-        const RecordRow &held = *staleRows[i];
-        auto column = std::find_if(columns.begin(), columns.end(),
-                                   [&held](const auto &known) { return known.first == held.layout().get(); });
-        if (column == columns.end()) {
-            std::vector<int> indices;
-            for (const NamesList &list : lists)
-                indices.push_back(held.layout()->indexOf(list.alias));
-            column = columns.insert(columns.end(), {held.layout().get(), std::move(indices)});
-        }
-        int values = 0;
-        qsizetype bytes = 0;
-        for (size_t l = 0; l < lists.size(); ++l) {
-            const QByteArrayView was = held.text(column->second[l]);
-            isNull[l] = was.isNull(); // no names: none renamed
-            if (isNull[l])
-                continue;
-            texts[l].resize(0);
-            texts[l].append(was.data(), was.size());
-            for (size_t r = 0; r < renames.size(); ++r) {
-                if (entry.renames[r].table == lists[l].table) {
-                    renameIn(texts[l], lists[l].separator, renames[r].first, renames[r].second, other);
-                    std::swap(texts[l], other);
-                }
-            }
-            ++values;
-            bytes += texts[l].size();
-        }
-        auto row = std::make_shared<RecordRow>(layout->second, base);
-        row->reserve(values, bytes);
-        for (size_t l = 0; l < lists.size(); ++l) {
-            if (isNull[l])
-                row->appendNull();
-            else
-                row->appendText(texts[l].constData(), int(texts[l].size()));
-        }
-        rows.emplace_back(stale[i], std::move(row));
+        if (bases[i]) // else read whole
+            rows.emplace_back(stale[i], renamer.renamed(bases[i], *staleRows[i]));
     }
     return true;
 }
-

@@ -162,6 +162,15 @@ std::optional<QVariantMap> CollectionItem::userInfoWhileRowIs(const RecordRow *r
     return m_userInfo;
 }
 
+std::optional<QVariantMap> CollectionItem::userInfoAfterRowBecomes(const RecordRow *was, std::shared_ptr<const RecordRow> row)
+{
+    QMutexLocker lock(&m_lock);
+    if (!row || !m_row || (m_row.get() != was && m_row != row))
+        return std::nullopt;
+    m_row = std::move(row);
+    return m_userInfo;
+}
+
 void CollectionItem::materializeRow() const
 {
     if (!m_row)

@@ -81,6 +81,9 @@ public:
     // The user info while the data still is `row`, under one lock: a list asks this of every
     // record it takes over.
     std::optional<QVariantMap> userInfoWhileRowIs(const RecordRow *row) const;
+    // The same for a row read again in place of `was` (a genre renamed): a record still reading
+    // `was` reads `row` from then on, so that every list and screen holding it shows the change.
+    std::optional<QVariantMap> userInfoAfterRowBecomes(const RecordRow *was, std::shared_ptr<const RecordRow> row);
     QVariantMap userInfo() const;
     void setUserInfo(const QVariantMap &userInfo);
     // An invalid value removes the key; an empty key changes nothing.

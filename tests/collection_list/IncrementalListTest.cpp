@@ -54,6 +54,17 @@ QStringList recordValues(const std::shared_ptr<const CollectionItems> &items)
     return lines;
 }
 
+// Every listed record's genres as its cell reads them, without making a map of its row.
+QStringList shownGenres(const std::shared_ptr<const CollectionItems> &items)
+{
+    QStringList lines;
+    if (!items)
+        return lines;
+    for (const auto &record : items->queue)
+        lines.append(record->serviceId() + QLatin1Char(' ') + record->value(QStringLiteral("conc_genres")).toString());
+    return lines;
+}
+
 } // namespace
 
 class IncrementalListTest : public CollectionListFixture {
@@ -238,6 +249,7 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
             const auto fresh = freshList();
             ASSERT_EQ(described(held), described(fresh));
             ASSERT_EQ(recordValues(held), recordValues(fresh));
+            ASSERT_EQ(shownGenres(held), shownGenres(fresh));
         }
         ++round;
     }
@@ -462,12 +474,15 @@ TEST_F(IncrementalListTest, ARenamedGenreReadsOnlyItsColumnAgain)
     }
     ASSERT_FALSE(holder.isEmpty());
     ASSERT_FALSE(other.isEmpty());
+    // Taken before the rename: the held record reads the renamed row after it.
+    const auto holderRow = rowOf(before, holder);
+    const auto otherRow = rowOf(before, other);
     sql(QStringLiteral("update genres set name = 'Drama 2' where name = 'Drama'"));
     const auto after = rebuild();
     ASSERT_TRUE(rowOf(after, holder));
     EXPECT_EQ(rowOf(after, holder)->value(QStringLiteral("conc_genres")), QStringLiteral("Drama 2"));
-    EXPECT_EQ(rowOf(after, holder)->base(), rowOf(before, holder));
-    EXPECT_EQ(rowOf(after, other), rowOf(before, other));
+    EXPECT_EQ(rowOf(after, holder)->base(), holderRow);
+    EXPECT_EQ(rowOf(after, other), otherRow);
 }
 
 // Titles a list takes over from the last one get their check marks as new ones would: a mark
@@ -498,5 +513,61 @@ TEST_F(IncrementalListTest, TakenOverTitlesKeepTheirCheckMarks)
         if (record->serviceId() == QLatin1String("V1")) {
             EXPECT_FALSE(record->userInfo().contains(QStringLiteral("_checked")));
         }
+    }
+}
+
+// A genre renamed renames the records that show it in place, under the title sort and under the
+// genre sort (whose sections are the names): the new list lists the same records, and the list
+// shown until then reads the new name too. A record whose data a screen made into a map (as the
+// details screen loads it) is made again, as after any change; a title without the genre keeps
+// its row.
+TEST_F(IncrementalListTest, ARenamedGenreRenamesItsRecordsInPlace)
+{
+    const auto recordOf = [](const std::shared_ptr<const CollectionItems> &items, const QString &id) {
+        for (const auto &record : items->queue)
+            if (record->serviceId() == id)
+                return record;
+        return CollectionItemPtr();
+    };
+    const QString genres = QStringLiteral("conc_genres");
+    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    int round = 0;
+    for (const qint64 sortType : {qint64(0), qint64(9)}) {
+        SCOPED_TRACE(sortType);
+        defaults.setCollectionSortByType(sortType);
+        const auto before = rebuild();
+        QStringList holders;
+        QString other;
+        for (const auto &record : before->queue) {
+            if (record->value(genres).toString().contains(QLatin1String("Drama")))
+                holders.append(record->serviceId());
+            else if (other.isEmpty() && record->value(genres).isValid())
+                other = record->serviceId();
+        }
+        ASSERT_GE(holders.size(), 3);
+        ASSERT_FALSE(other.isEmpty());
+        const CollectionItemPtr plain = recordOf(before, holders[0]);
+        const CollectionItemPtr marked = recordOf(before, holders[1]);
+        const CollectionItemPtr loaded = recordOf(before, holders[2]);
+        marked->switchChecked();
+        (void)loaded->data();
+        const auto otherRow = recordOf(before, other)->row();
+
+        const QString renamed = QStringLiteral("Drama in place %1").arg(round++);
+        sql(QStringLiteral("update genres set name = '%1' where name like 'Drama%'").arg(renamed));
+        const auto after = rebuild();
+        EXPECT_EQ(recordOf(after, holders[0]), plain);
+        EXPECT_TRUE(plain->value(genres).toString().contains(renamed));
+        EXPECT_EQ(recordOf(after, holders[1]), marked);
+        EXPECT_EQ(marked->userInfo().value(QStringLiteral("_checked")).toLongLong(), 1);
+        EXPECT_NE(recordOf(after, holders[2]), loaded);
+        EXPECT_TRUE(recordOf(after, holders[2])->value(genres).toString().contains(renamed));
+        EXPECT_EQ(recordOf(after, other)->row(), otherRow);
+        // The list shown before the rebuild holds the renamed records too.
+        EXPECT_TRUE(shownGenres(before).join(QLatin1Char('\n')).contains(renamed));
+        const auto fresh = freshList();
+        EXPECT_EQ(described(after), described(fresh));
+        EXPECT_EQ(shownGenres(after), shownGenres(fresh));
+        marked->switchChecked();
     }
 }
