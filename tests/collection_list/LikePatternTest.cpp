@@ -70,7 +70,8 @@ TEST(LikePatternTest, ContainsAnswersAsSQLiteLike)
         SCOPED_TRACE(QString("bytes '" + QString::fromLatin1(b.value.toHex()) + "' contain '" + b.text + "'").toStdString());
         const std::optional<bool> found = likeContainsUtf8(b.value, likeFolded(b.text).toUtf8());
         ASSERT_EQ(found.has_value(), b.answered);
-        if (found)
+        if (found) {
             EXPECT_EQ(*found, sqliteMatches(db.get(), b.value, b.text));
+        }
     }
 }
