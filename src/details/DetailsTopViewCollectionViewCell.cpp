@@ -188,9 +188,20 @@ void DetailsTopViewCollectionViewCell::layoutSubviews()
     m_detailsLabel->setFrame(QRectF(x, y, width, m_detailsLabel->text().isEmpty() ? 0 : detailsHeight));
     y += (m_detailsLabel->text().isEmpty() ? 0 : detailsHeight) + m_ratingViewTopOffset.constant();
     const QSizeF stars = m_ratingView->intrinsicContentSize();
-    m_ratingContainerView->setFrame(QRectF(x, y, width, stars.height()));
     m_ratingView->setFrame(QRectF(x, y, stars.width(), stars.height()));
-    m_ratingLabel->setFrame(QRectF(x + stars.width() + 8, y, std::max(0.0, width - stars.width() - 8), stars.height()));
+    // Ten stars leave the phone's column too narrow for both figures beside them: the figures
+    // then take the line below, whole, instead of being cut to the personal one.
+    const double besideWidth = std::max(0.0, width - stars.width() - 8);
+    const double textWidth = std::ceil(platform::TextMeasure::size(platform::AttributedString(m_ratingLabel->text()),
+                                                                   m_ratingLabel->font(), 0, 1).width());
+    if (textWidth <= besideWidth) {
+        m_ratingLabel->setFrame(QRectF(x + stars.width() + 8, y, besideWidth, stars.height()));
+        m_ratingContainerView->setFrame(QRectF(x, y, width, stars.height()));
+    } else {
+        const double lineHeight = std::ceil(QFontMetricsF(m_ratingLabel->font()).height());
+        m_ratingLabel->setFrame(QRectF(x, y + stars.height() + 2, width, lineHeight));
+        m_ratingContainerView->setFrame(QRectF(x, y, width, stars.height() + 2 + lineHeight));
+    }
     // The play control sits at the foot of the text column; on the phone its container
     // opens to the button's height.
     const double playHeight = Toolbox::isIPad() ? playButtonHeight() : m_playButtonContainerHeight.constant();

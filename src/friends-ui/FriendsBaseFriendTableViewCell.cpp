@@ -30,7 +30,7 @@ FriendsBaseFriendTableViewCell::FriendsBaseFriendTableViewCell(const QString &re
                                m_delegate->cellDidClose(this);
                        },
                        [this] { return m_delegate && m_delegate->cellCanOpen(this); },
-                       [this](double) { layoutUserViews(); }});
+                       {}});
     FriendsBaseFriendTableViewCell::setupThemeColors();
 }
 
@@ -101,15 +101,14 @@ void FriendsBaseFriendTableViewCell::updateContentBackground()
         marked ? ThemeKey::TableViewCellSelectedBackgroundColor : ThemeKey::TableViewCellBackgroundColor, applicationTheme()));
 }
 
-// The avatar and the name keep their place in view while the content slides aside for the
-// buttons behind it: they move across the content by as much as it moved.
+// The avatar and the name ride on the content as it slides aside for the buttons behind it;
+// fitted into what the slide left in view, a name shrank to a dot.
 void FriendsBaseFriendTableViewCell::layoutUserViews()
 {
     const QRectF bounds = contentView()->bounds();
-    const double shift = qBound(0.0, -m_swipe->leadingConstant(), m_rightView->frame().width());
-    const double kept = layoutAccessories(QRectF(0, 0, bounds.width(), bounds.height()));
-    FriendsRowLayout::layoutUserViews(QRectF(shift, 0, bounds.width() - shift, bounds.height()), kept + 8, m_avatarImageView,
-                                      m_facebookImageView, m_mainLabel, m_detailsLabel);
+    const QRectF content(0, 0, bounds.width(), bounds.height());
+    const double kept = layoutAccessories(content);
+    FriendsRowLayout::layoutUserViews(content, kept + 8, m_avatarImageView, m_facebookImageView, m_mainLabel, m_detailsLabel);
 }
 
 void FriendsBaseFriendTableViewCell::layoutSubviews()

@@ -5,6 +5,7 @@
 #include "details/DetailsRecordLoader.h"
 #include "details/DetailsSection.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
+#include "details/DetailsTopViewModel.h"
 #include "model/DetailsRow.h"
 #include "model/SerieItem.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -21,6 +22,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TableView.h"
+#include "platform/views/TextMeasure.h"
 #include "personal/PersonalScreens.h"
 #include "personal/RateCollectionItemViewController.h"
 #include "service/User.h"
@@ -35,6 +37,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
@@ -88,6 +91,34 @@ TEST_F(DetailsScreenTest, AStoredDiscOpensFromTheCatalogueAndAskesOnlyForItsTrai
     details->setItemObj(withTrailer);
     waitForLoads(details);
     EXPECT_FALSE(commandsSince(stored).contains(QStringLiteral("LoadDiscTitleMobileTrailer")));
+}
+
+// Beside ten stars the phone's text column used to cut "9.0 (7.8)" to "9.0 …": the service
+// rating was never seen.
+TEST_F(DetailsScreenTest, TheTopViewShowsBothRatingFiguresWhole)
+{
+    storeDisc(QStringLiteral("D5001"));
+    auto rated = DiscItem::discTitleWithServiceId(QStringLiteral("D5001"));
+    rated->setDataValue(7.8, QStringLiteral("rating"));
+    rated->setDataValue(9, QStringLiteral("_rating"));
+    for (auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        SCOPED_TRACE(device == ScreenHarness::Device::Phone ? "phone" : "tablet");
+        auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")), device);
+        DetailsTopViewCollectionViewCell *top = details->collectionContent().findDetailsTopViewCollectionViewCell();
+        ASSERT_TRUE(top);
+        top->configure(DetailsTopViewModel(*rated));
+        screen().settle();
+        platform::Label *label = top->ratingLabel();
+        ASSERT_EQ(label->text(), QStringLiteral("9.0 (7.8)"));
+        EXPECT_FALSE(label->isHidden());
+        const QStringList shown = platform::TextMeasure::lines(label->attributedText(), label->effectiveFont(),
+                                                               label->bounds().width(), label->numberOfLines());
+        EXPECT_EQ(shown.join(QString()).toStdString(), label->text().toStdString());
+        EXPECT_FALSE(label->frame().intersects(top->ratingView()->frame()));
+        EXPECT_FALSE(label->frame().intersects(top->playButton()->frame()));
+        EXPECT_TRUE(label->frame().intersects(top->ratingContainerView()->frame())) << "a tap on the figures rates";
+        EXPECT_TRUE(screen().layoutIsSound());
+    }
 }
 
 TEST_F(DetailsScreenTest, ASearchResultAndAFriendsCopyLoadFromTheServiceWithoutPersonalData)

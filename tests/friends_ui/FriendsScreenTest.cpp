@@ -7,11 +7,13 @@
 #include "friends-ui/FriendsBlackListViewController.h"
 #include "friends-ui/FriendsCollectionViewController.h"
 #include "friends-ui/FriendsFriendTitleView.h"
+#include "friends-ui/FriendsRequestTableViewCell.h"
 #include "friends-ui/FriendsScreens.h"
 #include "friends-ui/FriendsShowMoreTableViewCell.h"
 #include "friends-ui/FriendsViewController.h"
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/BarButtonItem.h"
+#include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
@@ -30,6 +32,7 @@
 #include "ui/services/MailComposer.h"
 
 #include <QLineEdit>
+#include <QRectF>
 #include <QUrlQuery>
 #include <chrono>
 #include <future>
@@ -136,10 +139,40 @@ TEST_F(FriendsScreenTest, RequestsShortenedFriendsByLetterAndShowMore)
 
     for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
         friends = showFriends(ScreenHarness::Device::Phone, theme);
-        cell<FriendsRequestTableViewCell>(friends, 0, 1)->openCellAnimated(false);
+        auto *open = cell<FriendsRequestTableViewCell>(friends, 0, 1);
+        open->openCellAnimated(false);
         harness->settle();
-        harness->saveScreenshot(QStringLiteral("friends"));
+        const char *why = "the row slid aside for its buttons: its start is out of sight on purpose";
+        harness->saveScreenshot(QStringLiteral("friends"), {{LayoutRule::ClippedText, open->mainLabel(), nullptr, why},
+                                                            {LayoutRule::ClippedText, open->detailsLabel(), nullptr, why}});
     }
+}
+
+// The "…" button slides the request row aside for Ignore and Block; the name used to be squeezed
+// into what the slide left in view, down to a dot.
+TEST_F(FriendsScreenTest, TheMenuButtonSlidesTheRequestRowAsideWhole)
+{
+    FriendsViewController *friends = showFriends();
+    auto *request = cell<FriendsRequestTableViewCell>(friends, 0, 0);
+    ASSERT_TRUE(request);
+    const QRectF name = request->mainLabel()->frame();
+    const QRectF detail = request->detailsLabel()->frame();
+    harness->clickInWindow(request->actionButton());
+    harness->settle();
+    ASSERT_TRUE(request->isCellOpened());
+    EXPECT_DOUBLE_EQ(request->myContentView()->frame().x(), -FriendsRequestTableViewCell::rightViewWidth);
+    EXPECT_EQ(request->mainLabel()->frame(), name) << "the name rides on the content";
+    EXPECT_EQ(request->detailsLabel()->frame(), detail);
+    // Ignore and Block show in full beside the slid content.
+    const double contentRight = request->myContentView()->frame().right();
+    for (platform::Button *button : {request->ignoreButton(), request->blockButton()}) {
+        const QRectF shown = request->rightView()->convertRectTo(button->frame(), request->contentView());
+        EXPECT_GE(shown.left(), contentRight - 1) << button->currentTitle().toStdString();
+        EXPECT_LE(shown.right(), request->contentView()->bounds().right() + 0.5) << button->currentTitle().toStdString();
+    }
+    const char *why = "the row slid aside for its buttons: its start is out of sight on purpose";
+    EXPECT_TRUE(harness->layoutIsSound({{LayoutRule::ClippedText, request->mainLabel(), nullptr, why},
+                                        {LayoutRule::ClippedText, request->detailsLabel(), nullptr, why}}));
 }
 
 TEST_F(FriendsScreenTest, AnUnconfirmedFriendOffersResendOrCancelAndNeverTheCollection)

@@ -15,12 +15,15 @@
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
+#include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QStringList>
@@ -311,6 +314,14 @@ TEST_F(StatisticScreenTest, DraggingThePanelOffReturnsToTheMenu)
     EXPECT_FALSE(menu->overlay());
     EXPECT_FALSE(sheet->tableView()->indexPathForSelectedRow().isValid());
     EXPECT_EQ(reselections, 0);
+    // The rows under the faded shade used to stay grey on screen until scrolled.
+    EXPECT_TRUE(harness->layoutIsSound());
+    const QRect rows = sheet->tableView()->convertRectTo(sheet->tableView()->bounds(), &harness->window()).toAlignedRect();
+    const QImage shown = harness->shownOnScreen().copy(rows).convertToFormat(QImage::Format_RGB32);
+    const QImage painted = harness->window().grab().toImage().copy(rows).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown, painted) << "row 1 shows " << qPrintable(QColor(shown.pixel(30, 60)).name()) << ", painted "
+                              << qPrintable(QColor(painted.pixel(30, 60)).name());
 }
 
 TEST_F(StatisticScreenTest, AChoiceWithoutAnOpenMenuDoesNothing)

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QSaveFile>
+#include <QScreen>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -282,6 +283,13 @@ QString ScreenHarness::screenshotPath(const QString &name, Device device, Theme 
 {
     settle();
     return filvano::test::layoutIsSound(*m_window, exemptions);
+}
+
+QImage ScreenHarness::shownOnScreen()
+{
+    settle();
+    QScreen *screen = m_window->screen();
+    return screen ? screen->grabWindow(m_window->winId()).toImage() : QImage();
 }
 
 QString ScreenHarness::saveScreenshot(const QString &name, const QList<LayoutExemption> &exemptions)

@@ -4,6 +4,7 @@
 
 #include "platform/views/Window.h"
 
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QPointF>
@@ -108,6 +109,11 @@ public:
 
     // The layout check on the settled window: what a person sees is where it belongs.
     ::testing::AssertionResult layoutIsSound(const QList<LayoutExemption> &exemptions = {});
+
+    // The settled window as the screen shows it: what was last painted into its backing store.
+    // Unlike window().grab(), which paints everything afresh, it keeps a stale frame where Qt
+    // left a repaint out.
+    QImage shownOnScreen();
 
     // Writes <build>/screenshots/<name>-<phone|phone-small|tablet>-<white|black>.png and returns
     // its path, after the layout check on what the picture shows: a failed check fails the test.
