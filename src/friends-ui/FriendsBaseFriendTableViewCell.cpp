@@ -29,8 +29,7 @@ FriendsBaseFriendTableViewCell::FriendsBaseFriendTableViewCell(const QString &re
                            if (m_delegate)
                                m_delegate->cellDidClose(this);
                        },
-                       [this] { return m_delegate && m_delegate->cellCanOpen(this); },
-                       {}});
+                       [this] { return m_delegate && m_delegate->cellCanOpen(this); }});
     FriendsBaseFriendTableViewCell::setupThemeColors();
 }
 

@@ -245,7 +245,7 @@ TEST_F(FriendsScreenTest, SwipeMath)
     platform::SwipeCellController swipe(&content, &right);
     bool canOpen = true;
     int closes = 0;
-    swipe.setHooks({{}, [&] { ++closes; }, [&] { return canOpen; }, {}});
+    swipe.setHooks({{}, [&] { ++closes; }, [&] { return canOpen; }});
     swipe.layoutInBounds(QRectF(0, 0, 390, 60));
     const struct {
         double dragged;

@@ -40,8 +40,6 @@ void SwipeCellController::setConstant(double constant)
 {
     m_constant = constant;
     placeContent();
-    if (m_hooks.moved)
-        m_hooks.moved(constant);
 }
 
 void SwipeCellController::placeContent()

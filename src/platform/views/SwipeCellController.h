@@ -31,8 +31,6 @@ public:
         std::function<void()> didClose;
         // Without it the cell never opens.
         std::function<bool()> canOpen;
-        // The content moved to `constant`; inside an animation when the move is animated.
-        std::function<void(double constant)> moved;
     };
 
     SwipeCellController(View *content, View *rightView, QObject *parent = nullptr);
