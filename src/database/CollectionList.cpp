@@ -302,6 +302,26 @@ struct CollectionList::Held {
     std::shared_ptr<const CollectionItems> items; // the list made of them
 };
 
+std::shared_ptr<const StoredCollectionArrangement::KnownRowids> CollectionList::heldRowids(const CollectionItems &items) const
+{
+    if (!m_held || m_held->items.get() != &items)
+        return nullptr;
+    auto known = std::make_shared<StoredCollectionArrangement::KnownRowids>();
+    known->records.reserve(m_held->count);
+    known->rowids.reserve(m_held->count);
+    for (const Fetched &table : m_held->tables) {
+        if (table.rowIds.size() != table.records.size())
+            continue;
+        for (size_t i = 0; i < table.records.size(); ++i) {
+            if (!table.records[i])
+                continue;
+            known->records.push_back(table.records[i].get());
+            known->rowids.push_back(table.rowIds[i]);
+        }
+    }
+    return known;
+}
+
 DatabaseManagerFetchOptions CollectionList::listOptions(const QString &table, const Request &request,
                                                        const QVariantMap &sorting)
 {

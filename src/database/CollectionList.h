@@ -159,6 +159,8 @@ private:
     static void carryCheckMarks(const CollectionItems &stored, const CollectionItems &rebuilt);
     // What a rebuild of `request` is built from, taken before it reads; none for a search.
     StoredCollectionArrangement::Stamp storedStamp(const Request &request) const;
+    // The rowids beside the records of the held list, when `items` is that list; else none.
+    std::shared_ptr<const StoredCollectionArrangement::KnownRowids> heldRowids(const CollectionItems &items) const;
     // Stores a rebuilt list, when nothing it was built from changed while it was built.
     void keepArrangement(const std::shared_ptr<CollectionItems> &items, const Request &request,
                          const StoredCollectionArrangement::Stamp &stamp) const;

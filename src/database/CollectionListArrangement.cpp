@@ -564,8 +564,21 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     std::vector<qsizetype> placements; // the records' sections, record after record
     std::vector<qsizetype> placed(size_t(records.size())); // per record, or 0 for none
     placements.reserve(size_t(records.size()));
+    // Records of one value share one title list: its sections are found once, by the list.
+    QHash<const std::optional<QStringList> *, qsizetype> sectionsOfTitles; // -> its start in titlesSections
+    std::vector<qsizetype> titlesSections;
+    std::vector<CollectionSections::Titler::Titles> titlesSeen; // keeps each one's address its own
     qsizetype notSpecifiedCount = 0;
     qsizetype lastSection = -1;
+    const auto sectionFor = [&](const QString &sectionTitle) {
+        auto it = sectionIndex.constFind(sectionTitle);
+        if (it == sectionIndex.constEnd()) {
+            it = sectionIndex.insert(sectionTitle, qsizetype(sectionSizes.size()));
+            items->sectionSequence.append(sectionTitle);
+            sectionSizes.push_back(0);
+        }
+        return *it;
+    };
     for (qsizetype i = 0; i < records.size(); ++i) {
         const CollectionItem &record = *records.at(i);
         std::shared_ptr<const RecordRow> asked;
@@ -600,21 +613,29 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
             ++notSpecifiedCount;
             continue;
         }
-        for (const QString &sectionTitle : **titles) {
+        const qsizetype titleCount = (*titles)->size();
+        if (titleCount == 1) {
             // Sorted records come in runs of one section: the last one found is asked first.
-            if (lastSection < 0 || sectionTitle != items->sectionSequence.at(lastSection)) {
-                auto it = sectionIndex.constFind(sectionTitle);
-                if (it == sectionIndex.constEnd()) {
-                    it = sectionIndex.insert(sectionTitle, qsizetype(sectionSizes.size()));
-                    items->sectionSequence.append(sectionTitle);
-                    sectionSizes.push_back(0);
-                }
-                lastSection = *it;
-            }
+            const QString &sectionTitle = (*titles)->front();
+            if (lastSection < 0 || sectionTitle != items->sectionSequence.at(lastSection))
+                lastSection = sectionFor(sectionTitle);
             ++sectionSizes[size_t(lastSection)];
             placements.push_back(lastSection);
+        } else {
+            auto known = sectionsOfTitles.constFind(titles.get());
+            if (known == sectionsOfTitles.constEnd()) {
+                known = sectionsOfTitles.insert(titles.get(), qsizetype(titlesSections.size()));
+                titlesSeen.push_back(titles);
+                for (const QString &sectionTitle : **titles)
+                    titlesSections.push_back(sectionFor(sectionTitle));
+            }
+            for (qsizetype t = 0; t < titleCount; ++t) {
+                lastSection = titlesSections[size_t(*known + t)];
+                ++sectionSizes[size_t(lastSection)];
+                placements.push_back(lastSection);
+            }
         }
-        placed[size_t(i)] = (*titles)->size();
+        placed[size_t(i)] = titleCount;
     }
     std::vector<CollectionItemList> sections(sectionSizes.size());
     // The last list's sections of the same titles and sizes, while they list the same records in

@@ -357,5 +357,5 @@ void CollectionList::keepArrangement(const std::shared_ptr<CollectionItems> &ite
 {
     if (!stamp.isValid() || request.number != m_latestRequest.load() || !(storedStamp(request) == stamp))
         return;
-    StoredCollectionArrangement::saveInBackground(stored_list::path(), stamp, items);
+    StoredCollectionArrangement::saveInBackground(stored_list::path(), stamp, items, heldRowids(*items));
 }

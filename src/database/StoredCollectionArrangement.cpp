@@ -45,6 +45,7 @@ struct PendingSave {
     QString path;
     StoredCollectionArrangement::Stamp stamp;
     std::shared_ptr<const CollectionItems> items;
+    std::shared_ptr<const StoredCollectionArrangement::KnownRowids> known;
 };
 
 std::mutex pendingMutex;
@@ -148,10 +149,24 @@ std::optional<qint64> StoredCollectionArrangement::recordKey(const CollectionIte
     return rowKey(kind, rowid);
 }
 
-bool StoredCollectionArrangement::save(const QString &path, const Stamp &stamp, const CollectionItems &items)
+bool StoredCollectionArrangement::save(const QString &path, const Stamp &stamp, const CollectionItems &items,
+                                       const KnownRowids *known)
 {
     if (!stamp.isValid())
         return false;
+    QHash<const CollectionItem *, qint64> knownRowid;
+    if (known && known->records.size() == known->rowids.size()) {
+        knownRowid.reserve(qsizetype(known->records.size()));
+        for (size_t i = 0; i < known->records.size(); ++i)
+            knownRowid.insert(known->records[i], known->rowids[i]);
+    }
+    const auto keyOf = [&knownRowid](const CollectionItem &record) -> std::optional<qint64> {
+        const auto rowid = knownRowid.constFind(&record);
+        if (rowid == knownRowid.cend())
+            return recordKey(record);
+        const int kind = kindOfClass(record.className());
+        return kind < 0 ? std::nullopt : std::optional<qint64>(rowKey(kind, *rowid));
+    };
     Arrangement arrangement;
     arrangement.count = items.count;
     arrangement.sectionSequence = items.sectionSequence;
@@ -164,7 +179,7 @@ bool StoredCollectionArrangement::save(const QString &path, const Stamp &stamp, 
         for (const CollectionItemPtr &record : records) {
             auto found = indexOf.constFind(record.get());
             if (found == indexOf.cend()) {
-                const std::optional<qint64> key = recordKey(*record);
+                const std::optional<qint64> key = keyOf(*record);
                 // A record that cannot be named apart from the others cannot be found again.
                 if (!key || seen.contains(*key))
                     return false;
@@ -192,13 +207,14 @@ bool StoredCollectionArrangement::save(const QString &path, const Stamp &stamp, 
 }
 
 void StoredCollectionArrangement::saveInBackground(const QString &path, const Stamp &stamp,
-                                                   std::shared_ptr<const CollectionItems> items)
+                                                   std::shared_ptr<const CollectionItems> items,
+                                                   std::shared_ptr<const KnownRowids> known)
 {
     if (!stamp.isValid() || !items)
         return;
     {
         std::lock_guard lock(pendingMutex);
-        pending = PendingSave{path, stamp, std::move(items)};
+        pending = PendingSave{path, stamp, std::move(items), std::move(known)};
     }
     saveQueue().async([] {
         std::optional<PendingSave> next;
@@ -208,7 +224,7 @@ void StoredCollectionArrangement::saveInBackground(const QString &path, const St
             if (!next || (lastSaved == std::pair(next->path, next->stamp) && QFile::exists(next->path)))
                 return;
         }
-        if (save(next->path, next->stamp, *next->items)) {
+        if (save(next->path, next->stamp, *next->items, next->known.get())) {
             std::lock_guard lock(pendingMutex);
             lastSaved = std::pair(next->path, next->stamp);
         }

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct CollectionItems;
 class VOVovazuduZeridav;
@@ -45,11 +46,21 @@ public:
     // `sorting`, when given, gets the sorting the stamp covers.
     static Stamp currentStamp(VOVovazuduZeridav &manager, bool parentalActive, QVariantMap *sorting = nullptr);
 
+    // Rowids a rebuild already has beside its records: records[i] has rowids[i]. Naming a
+    // record this way spares asking the record under its lock.
+    struct KnownRowids {
+        std::vector<const CollectionItem *> records;
+        std::vector<qint64> rowids;
+    };
     // Writes `items` under `stamp`: a temporary file renamed over the last one. False when the
-    // list cannot be named record by record, or the file could not be written.
-    static bool save(const QString &path, const Stamp &stamp, const CollectionItems &items);
+    // list cannot be named record by record, or the file could not be written. `known` names
+    // the records it holds; the others are asked.
+    static bool save(const QString &path, const Stamp &stamp, const CollectionItems &items,
+                     const KnownRowids *known = nullptr);
     // The same on a background queue, where a newer list passes over one still waiting.
-    static void saveInBackground(const QString &path, const Stamp &stamp, std::shared_ptr<const CollectionItems> items);
+    // `known` must name only records `items` keeps alive.
+    static void saveInBackground(const QString &path, const Stamp &stamp, std::shared_ptr<const CollectionItems> items,
+                                 std::shared_ptr<const KnownRowids> known = nullptr);
     // Waits until the saves asked for so far have ended.
     static void waitForSaves();
     // Whether the file at `path` was last written or read under `stamp` by this process.

@@ -202,6 +202,38 @@ TEST_F(StoredArrangementTest, AListMadeStaleByAWriteIsStoredAtQuit)
     EXPECT_EQ((*renamed)->mainTitle(), QStringLiteral("Aardvark"));
 }
 
+// Each rebuild stores its list from the rowids read beside its rows: after a rename (under the
+// genre sort, a title in several sections), a sort switch and a quit, the next start shows the last list.
+TEST_F(StoredArrangementTest, TheLastListAfterARenameAndASwitchIsStoredAtQuit)
+{
+    restart();
+    sortBy(9, 0);
+    QFile::remove(storedPath());
+    ASSERT_EQ(start().size(), 1u);
+    ASSERT_TRUE(exec(QStringLiteral("insert into items_genres (genre_id, disc_item_id) select (select rowid from genres where "
+                                    "name = 'Drama'), rowid from disc_items where id_on_server like 'B%'"))
+                    .ok());
+    ASSERT_TRUE(exec(QStringLiteral("insert into items_genres (genre_id, disc_item_id) select (select rowid from genres where "
+                                    "name = 'Horror'), rowid from disc_items where id_on_server like 'B1%'"))
+                    .ok());
+    ASSERT_EQ(start().size(), 1u);
+    ASSERT_TRUE(exec(QStringLiteral("update genres set name = 'Aaa renamed' where name = 'Drama'")).ok());
+    const auto renamed = start();
+    ASSERT_EQ(renamed.size(), 1u);
+    ASSERT_TRUE(renamed.front() && renamed.front()->sections.contains(QStringLiteral("Aaa renamed")));
+    sortBy(1, 1);
+    const auto last = start();
+    ASSERT_EQ(last.size(), 1u);
+    ASSERT_TRUE(last.front());
+
+    restart();
+    const auto later = start();
+    ASSERT_EQ(later.size(), 2u) << "the start did not show the stored list";
+    ASSERT_TRUE(later.front() && later.back());
+    EXPECT_EQ(shown(*later.front()), shown(*last.front()));
+    EXPECT_EQ(shown(*later.front()), shown(*later.back()));
+}
+
 // Whatever made the stored list stale, the start shows only the list built afresh.
 TEST_F(StoredArrangementTest, AStaleOrDamagedStoredListIsPassedOver)
 {
