@@ -3,9 +3,8 @@
 #include "collection/DatabaseManagerFetchOptions.h"
 #include "database/CatalogueQueryBuilder.h"
 #include "database/CollectionListArrangement.h"
+#include "database/CollectionListHeld.h"
 #include "database/CollectionSections.h"
-#include "database/HeldRowSearch.h"
-#include "database/LikePattern.h"
 #include "database/RecordRow.h"
 #include "database/VOVovazuduZeridav.h"
 #include "database/RecordPersistence.h"
@@ -34,9 +33,25 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace CollectionListParts {
 
 const QStringList tables{QStringLiteral("disc_items"), QStringLiteral("serie_items"), QStringLiteral("movie_items")};
+
+QVariantList valuesButSearched(const CatalogueQuery &query)
+{
+    QVariantList values = query.values;
+    for (const qsizetype i : query.searchValues)
+        if (i < values.size())
+            values[i] = QVariant();
+    return values;
+}
+
+} // namespace CollectionListParts
+
+using CollectionListParts::tables;
+using CollectionListParts::valuesButSearched;
+
+namespace {
 
 QString recordClassForTable(const QString &table)
 {
@@ -64,16 +79,6 @@ QVariantMap orderOnly(QVariantMap sorting)
     sorting.remove(QStringLiteral("sections-distribution-mode"));
     sorting.remove(QStringLiteral("section-title-key"));
     return sorting;
-}
-
-// A query's values with those of the search text left out.
-QVariantList valuesButSearched(const CatalogueQuery &query)
-{
-    QVariantList values = query.values;
-    for (const qsizetype i : query.searchValues)
-        if (i < values.size())
-            values[i] = QVariant();
-    return values;
 }
 
 // A changed title that keeps its place, its section titles to be made again.
@@ -286,22 +291,6 @@ void CollectionList::reload(std::function<void()> completion)
     queue.addOperation(runner);
 }
 
-struct CollectionList::Held {
-    QString key;      // CollectionListArrangement::heldKey of its sorting
-    QString orderKey; // the same of its order alone
-    bool searched = false;
-    std::optional<QString> searchText;
-    quint64 generation = 0; // the row cache's as its rows were fetched
-    QString notSpecified;    // the title of the section of titles without one
-    std::vector<Fetched> tables;
-    size_t count = 0;
-    // The titles by their index in the tables one after another: in the list's order, and each
-    // one's section titles (none when they read more than the rows).
-    CollectionListArrangement::Order sorted;
-    CollectionListArrangement::SectionTitles titles;
-    std::shared_ptr<const CollectionItems> items; // the list made of them
-};
-
 std::shared_ptr<const StoredCollectionArrangement::KnownRowids> CollectionList::heldRowids(const CollectionItems &items) const
 {
     if (!m_held || m_held->items.get() != &items)
@@ -371,123 +360,6 @@ void CollectionList::fetchTable(const std::optional<CatalogueQuery> &query, Fetc
             fetched.rows.push_back(RecordPersistence::readRecordRow(statement, layout));
         sqlite3_reset(statement);
     });
-}
-
-bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
-                                    const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched)
-{
-    if (!request.searchString || generation == 0 || m_dropHeld || fetched.size() != queries.size())
-        return false;
-    // The last search's rows when its text is held in this one; else the rows of the list without
-    // a search, when searching changes no other condition. Rows held from before a change are
-    // brought up to date reading only the titles it changed.
-    const Held *held = m_held.get();
-    std::vector<std::optional<CatalogueQuery>> unsearchedQueries;
-    const std::vector<std::optional<CatalogueQuery>> *heldQueries = &queries;
-    if (!held || !held->searchText || !likeFolded(*request.searchString).contains(likeFolded(*held->searchText))) {
-        held = m_held && !m_held->searched ? m_held.get() : m_heldUnsearched.get();
-        if (!held)
-            return false;
-        Request unsearched = request;
-        unsearched.searchString.reset();
-        for (const QString &table : tables) {
-            const DatabaseManagerFetchOptions options = listOptions(table, unsearched, sorting);
-            DatabaseManagerFetchOptions searching = options;
-            searching.setSearchString(request.searchString);
-            QString text, searchingText;
-            QVariantMap searchingFilters = CatalogueQueryBuilder::filterTable(searching, {}, &searchingText);
-            searchingFilters.remove(QStringLiteral("searchString"));
-            if (searchingFilters != CatalogueQueryBuilder::filterTable(options, {}, &text) || text != searchingText)
-                return false;
-            unsearchedQueries.push_back(m_manager.queries().getQueryForOptions(options));
-        }
-        heldQueries = &unsearchedQueries;
-    }
-    if (held->tables.size() != queries.size())
-        return false;
-    const QVariantMap config = m_manager.configPlist();
-    std::vector<HeldRowSearch> searches;
-    for (size_t t = 0; t < queries.size(); ++t) {
-        const std::optional<CatalogueQuery> &query = queries[t];
-        const std::optional<CatalogueQuery> &heldQuery = (*heldQueries)[t];
-        const Fetched &before = held->tables[t];
-        if (!query || !heldQuery || !query->searchText || query->idsSql.isEmpty() || query->rowsSql != heldQuery->rowsSql
-            || before.idsSql != heldQuery->idsSql || before.otherValues != valuesButSearched(*heldQuery)
-            || before.rowIds.size() != before.rows.size())
-            return false;
-        const QVariantMap queryTemplate = config.value(QStringLiteral("get-%1-query").arg(tables.at(qsizetype(t)))).toMap();
-        auto search = HeldRowSearch::of(queryTemplate, *query);
-        if (!search)
-            return false;
-        searches.push_back(std::move(*search));
-    }
-    // The held titles that match, as of the held rows.
-    std::vector<std::vector<size_t>> matched(queries.size());
-    for (size_t t = 0; t < queries.size(); ++t) {
-        const Fetched &before = held->tables[t];
-        for (size_t i = 0; i < before.rows.size(); ++i) {
-            const std::optional<bool> match = before.rows[i] ? searches[t].matches(*before.rows[i]) : std::nullopt;
-            if (!match)
-                return false;
-            if (*match)
-                matched[t].push_back(i);
-        }
-    }
-    for (size_t t = 0; t < queries.size(); ++t) {
-        const Fetched &before = held->tables[t];
-        Fetched &table = fetched[t];
-        table.idsSql = queries[t]->idsSql;
-        table.otherValues = valuesButSearched(*queries[t]);
-        if (held->generation == generation) {
-            table.rows.reserve(matched[t].size());
-            table.rowIds.reserve(matched[t].size());
-            for (const size_t i : matched[t]) {
-                table.rows.push_back(before.rows[i]);
-                table.rowIds.push_back(before.rowIds[i]);
-            }
-            continue;
-        }
-        // A change since: the titles it touched are tested again, and the rows are the current
-        // ones. Where the changes since are not known (too many, made elsewhere) or cannot be
-        // told apart per table, the table's own statement answers.
-        std::vector<qint64> kept;
-        kept.reserve(matched[t].size());
-        for (const size_t i : matched[t])
-            kept.push_back(before.rowIds[i]);
-        bool ok = false;
-        m_manager.executeSQLQuery([&] {
-            ok = m_rowCache.fetchSince(m_manager, *queries[t], held->generation, std::move(kept), table.rows, table.rowIds);
-        });
-        if (!ok)
-            fetchTable(queries[t], table);
-    }
-    return true;
-}
-
-bool CollectionList::heldOtherRows(const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
-                                   const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched) const
-{
-    const Held *other = m_heldOther.get();
-    if (request.searchString || generation == 0 || m_dropHeld || !other || other->generation != generation
-        || other->key != CollectionListArrangement::heldKey(sorting, ListViewSettings::shared().collectionSortDirection() == 0)
-        || other->tables.size() != queries.size() || fetched.size() != queries.size())
-        return false;
-    for (size_t t = 0; t < queries.size(); ++t) {
-        const std::optional<CatalogueQuery> &query = queries[t];
-        const Fetched &before = other->tables[t];
-        if (!query || query->idsSql.isEmpty() || before.idsSql != query->idsSql || before.rowsSql != query->rowsSql
-            || before.otherValues != valuesButSearched(*query) || before.rowIds.size() != before.rows.size())
-            return false;
-    }
-    for (size_t t = 0; t < queries.size(); ++t) {
-        const Fetched &before = other->tables[t];
-        fetched[t].rows = before.rows;
-        fetched[t].rowIds = before.rowIds;
-        fetched[t].idsSql = before.idsSql;
-        fetched[t].otherValues = before.otherValues;
-        fetched[t].rowsSql = before.rowsSql;
-    }
-    return true;
 }
 
 void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held, const Request &request,
