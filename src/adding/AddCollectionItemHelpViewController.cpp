@@ -8,11 +8,15 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/Switch.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
+
+#include <QRectF>
+#include <QSizeF>
 
 namespace {
 
@@ -24,7 +28,8 @@ AddCollectionItemHelpViewController::AddCollectionItemHelpViewController(QObject
 
 void AddCollectionItemHelpViewController::loadView()
 {
-    auto *root = new platform::View();
+    // A phone held sideways is lower than the help: it scrolls down to the switch.
+    auto *root = new platform::ScrollView();
     m_mainLabel = new platform::Label(root);
     m_mainLabel->setNumberOfLines(0);
     m_mainLabel->setTextAlignment(Qt::AlignCenter);
@@ -99,6 +104,8 @@ void AddCollectionItemHelpViewController::viewDidLayoutSubviews()
     const QSizeF switchSize = m_dontShowAgainSwitch->sizeThatFits(QSizeF(100, 40));
     m_dontShowAgainLabel->setFrame(QRectF(left, y, content - switchSize.width() - 10, switchSize.height()));
     m_dontShowAgainSwitch->setFrame(QRectF(left + content - switchSize.width(), y, switchSize.width(), switchSize.height()));
+    if (auto *scroll = dynamic_cast<platform::ScrollView *>(view()))
+        scroll->setContentSize(QSizeF(width, y + switchSize.height() + 24));
 }
 
 void AddCollectionItemHelpViewController::applicationThemeDidChange()

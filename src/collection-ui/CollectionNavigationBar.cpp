@@ -259,13 +259,10 @@ void CollectionNavigationBar::layoutSectionIndexView()
         return;
     const QRectF bounds = m_screen.view()->bounds();
     double top = 0;
-    double bottom = 0;
-    if (auto *browse = m_host.currentBrowseController(); browse && browse->mainView()) {
+    if (auto *browse = m_host.currentBrowseController(); browse && browse->mainView())
         top = browse->mainView()->contentInset().top();
-        bottom = browse->mainView()->contentInset().bottom();
-    }
-    // The index ends above the notice banner.
-    bottom = std::max(bottom, m_host.sectionIndexBottomRoom());
+    // The index ends above the notice banner and the keyboard.
+    const double bottom = m_host.sectionIndexBottomRoom();
     m_sectionIndexView->setFrame(QRectF(bounds.width() - sectionIndexViewWidth, top, sectionIndexViewWidth,
                                         std::max(0.0, bounds.height() - top - bottom)));
 }

@@ -35,7 +35,7 @@ public:
         virtual void reloadCurrentControllerData() = 0;
         // The whole screen's refresh: the bar, the state views.
         virtual void updateUI() = 0;
-        // The room the notice banner takes at the bottom of the index strip.
+        // The room the notice banner, the safe area and the keyboard take at the strip's bottom.
         virtual double sectionIndexBottomRoom() const = 0;
         virtual void showActionSheet(const QString &title, const QString &destructiveTitle, const QStringList &others,
                                      platform::View *source, std::function<void(bool destructive)> choice) = 0;

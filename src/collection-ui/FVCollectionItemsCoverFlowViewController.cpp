@@ -7,12 +7,14 @@
 #include "details/DetailsScreen.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/View.h"
+#include "platform/views/ViewController.h"
 #include "ui/containers/ContainerPlacement.h"
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/services/NotificationObserving.h"
 #include "ui/theme/ThemeKeys.h"
 
 #include <QMarginsF>
+#include <QRectF>
 #include <algorithm>
 
 FVCollectionItemsCoverFlowViewController::FVCollectionItemsCoverFlowViewController(QObject *parent)
@@ -81,11 +83,17 @@ void FVCollectionItemsCoverFlowViewController::viewDidLayoutSubviews()
     FVBaseViewController::viewDidLayoutSubviews();
     const QRectF bounds = view()->bounds();
     const double band = bandHeight();
-    m_coverFlowContainerView->setFrame(QRectF(0, 0, bounds.width(), band));
+    const QRectF bandFrame(0, 0, bounds.width(), band);
+    const bool bandMoved = m_coverFlowContainerView->frame() != bandFrame;
+    m_coverFlowContainerView->setFrame(bandFrame);
     m_detailsContainerView->setFrame(QRectF(0, band, bounds.width(), bounds.height() - band));
     for (platform::View *container : {m_coverFlowContainerView.data(), m_detailsContainerView.data()})
         for (platform::View *child : container->subviews())
             child->setFrame(container->bounds());
+    // The screen stands its "+" button on the band's bottom edge (addToCollectionViewOrigin): the
+    // band grows once the first titles give the covers their size.
+    if (platform::ViewController *screen = parentViewController(); bandMoved && screen && screen->isViewLoaded())
+        screen->view()->setNeedsLayout();
 }
 
 void FVCollectionItemsCoverFlowViewController::applicationThemeDidChange()

@@ -91,7 +91,7 @@ public:
     void selectNextViewControllerAnimated(bool animated) override { m_screen.selectNextViewControllerAnimated(animated); }
     void reloadCurrentControllerData() override { m_screen.reloadCurrentControllerData(); }
     void updateUI() override { m_screen.updateUI(); }
-    double sectionIndexBottomRoom() const override { return m_screen.m_sectionIndexViewBottomConstraint; }
+    double sectionIndexBottomRoom() const override { return m_screen.sectionIndexBottomRoom(); }
     CollectionMenuActions &menuActions() override { return *m_screen.m_menuActions; }
     platform::BarButtonItem *actionBarButtonItem() const override { return m_screen.m_bar->actionBBI(); }
     void updateBarButtonItems() override { m_screen.m_bar->updateBarButtonItems(true); }
@@ -173,6 +173,20 @@ double FVCollectionViewController::noticeViewBottomRoom() const
     return m_noticeView && !m_noticeView->isHidden() ? m_noticeView->calculatedNoticeViewHeight() : 0;
 }
 
+double FVCollectionViewController::bottomBarsRoom() const
+{
+    const double notice = noticeViewBottomRoom();
+    const double b = notice > 0 ? notice : platform::ScreenMetrics::bottomSafeAreaInset();
+    return std::max(b, m_keyboardHeight);
+}
+
+double FVCollectionViewController::sectionIndexBottomRoom() const
+{
+    // The "+" panel keeps to the left edge, so unlike the list the strip at the right runs down
+    // past it; a phone in landscape has no height to spare.
+    return std::max(m_sectionIndexViewBottomConstraint, bottomBarsRoom());
+}
+
 void FVCollectionViewController::updateCurrentMovieControllerMainViewInset()
 {
     FVCollectionChildViewControllerPublicInterface *browse = currentBrowseController();
@@ -186,9 +200,7 @@ void FVCollectionViewController::updateCurrentMovieControllerMainViewInset()
     // A shown cast bar sits over the list's top.
     if (m_chrome->chromecastBarTopOffset() == 0 && m_chrome->chromecastBarContainer())
         insets.setTop(m_chrome->chromecastBarContainer()->frame().height());
-    const double notice = noticeViewBottomRoom();
-    const double b = notice > 0 ? notice : platform::ScreenMetrics::bottomSafeAreaInset();
-    insets.setBottom(std::max({b, addPanelBottomRoom(), m_keyboardHeight}));
+    insets.setBottom(std::max({bottomBarsRoom(), addPanelBottomRoom()}));
     // The tablet's flow runs under the "+" button: its first cover starts right of it.
     FVAddToCollectionView *panel = m_addPanel->addToCollectionView();
     if (platform::Device::isPad() && currentCollectionViewType() == CollectionViewType::titlesFlow && panel && isViewLoaded())
@@ -312,8 +324,8 @@ void FVCollectionViewController::viewDidLayoutSubviews()
     layoutStateViews();
     m_addPanel->layout();
     m_menu->keepMenuOverScreen();
-    m_bar->layoutSectionIndexView();
     updateCurrentMovieControllerMainViewInset();
+    m_bar->layoutSectionIndexView();
 }
 
 void FVCollectionViewController::applicationThemeDidChange()

@@ -185,4 +185,7 @@ public:
     // The room the add panel and the notice banner take at the bottom; 0 without them.
     double addPanelBottomRoom();
     double noticeViewBottomRoom() const;
+    // The notice banner or the safe area, and the keyboard: what covers the screen's bottom.
+    double bottomBarsRoom() const;
+    double sectionIndexBottomRoom() const;
 };

@@ -2,6 +2,7 @@
 // observer and the screen's analytics event.
 #include "collection-ui/FVCollectionViewController.h"
 
+#include "collection-ui/CollectionNavigationBar.h"
 #include "ui/services/CollectionActionsInteractor.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -31,6 +32,7 @@ void FVCollectionViewController::setupKeyboardHandler()
             return;
         self->m_keyboardHeight = height;
         self->updateCurrentMovieControllerMainViewInset();
+        self->m_bar->layoutSectionIndexView();
     });
 }
 

@@ -1,6 +1,7 @@
 // The titles flow: item sizes per row count, the rows control, its fading, covers that stay
 // with their titles across rebuilds, the refresh after a sync, and the tablet's browse mode.
 #include "CollectionUiFixture.h"
+#include "GeometryPrinting.h"
 
 #include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
@@ -20,10 +21,12 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SegmentedControl.h"
+#include "platform/views/View.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/FVBaseNavigationController.h"
 
 #include <QImage>
+#include <QRectF>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -251,6 +254,32 @@ TEST_F(CoverFlowTest, TabletModeKeepsTheDetailsOnATitleOfTheList)
     EXPECT_EQ(mode->addToCollectionViewOrigin().y(),
               mode->coverFlowContainerView()->frame().bottom() - flow->collectionViewCellBottomOffset());
     VOVovazuduZeridav::sharedManager().collectionList().setSearchString(std::nullopt);
+}
+
+// The "+" button stands in the band's left margin, however many rows; a screen shown before its
+// first titles used to leave it where the empty band had put it, over the details.
+TEST_F(CoverFlowTest, TheTabletPlusButtonStaysInTheBandForEveryRowCount)
+{
+    settings().setCollectionViewType(3);
+    for (qint64 rows : {1, 3, 5}) {
+        SCOPED_TRACE(rows);
+        settings().setCoverFlowVerticalRowsCount(rows);
+        ScreenHarness screen(ScreenHarness::Device::Tablet);
+        auto *collection = new FVCollectionViewController;
+        screen.show(new FVBaseNavigationController(collection));
+        if (rows == 1) {
+            ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(12));
+            giveCovers(rebuildList());
+            screen.settle();
+        }
+        auto *mode = dynamic_cast<FVCollectionItemsCoverFlowViewController *>(collection->currentMovieController());
+        ASSERT_TRUE(mode);
+        platform::View *plus = collection->addPanel().addToCollectionView()->addToCollectionButton();
+        const QRectF button = plus->convertRectTo(plus->bounds(), nullptr);
+        const QRectF band = mode->coverFlowContainerView()->convertRectTo(mode->coverFlowContainerView()->bounds(), nullptr);
+        EXPECT_TRUE(band.contains(button)) << "the button " << testing::PrintToString(button) << " stands off the band " << testing::PrintToString(band);
+        EXPECT_TRUE(screen.layoutIsSound());
+    }
 }
 
 TEST_F(CoverFlowTest, Screenshots)

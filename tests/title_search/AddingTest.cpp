@@ -8,11 +8,15 @@
 #include "collection-ui/FVCollectionViewController.h"
 #include "groups/GroupsViewController.h"
 #include "personal/PersonalDataEditorViewController.h"
+#include "platform/foundation/Device.h"
 #include "platform/views/Registry.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Switch.h"
+#include "platform/views/Window.h"
+#include "platform/views/NavigationController.h"
 #include "ui/containers/Storyboard.h"
 
+#include <QPointF>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -189,6 +193,33 @@ TEST_F(AddingTest, TheHelpShowsOnTheFirstAppearanceAndSwitchesTheSearch)
     harness->settle();
     openSearch(true);
     EXPECT_EQ(reportedScreens().mid(2), QStringList({"searchInService", "searchInServiceDiscs"}));
+}
+
+// On a phone held sideways the help ended below the screen, its switch out of reach.
+TEST_F(AddingTest, OnAPhoneInLandscapeTheHelpScrollsDownToItsSwitch)
+{
+    settings().defs().setValue(SearchCollectionItemViewController::dontShowHelpKey, false);
+    SearchCollectionItemViewController *screen = openSearch(true);
+    platform::Device::setOrientation(platform::Device::Orientation::Landscape);
+    harness->window().applyDeviceSize();
+    harness->settle();
+    auto *navigation = dynamic_cast<platform::NavigationController *>(screen->navigationController()->presentedViewController());
+    ASSERT_TRUE(navigation);
+    auto *help = dynamic_cast<AddCollectionItemHelpViewController *>(navigation->topViewController());
+    ASSERT_TRUE(help);
+    platform::View *page = help->view();
+    ASSERT_GT(help->dontShowAgainSwitch()->frame().bottom(), page->bounds().height()) << "the help fits; the case shows nothing";
+
+    const QPointF low(20, page->bounds().bottom() - 10);
+    harness->dragInWindow(page, low, low - QPointF(0, page->bounds().height() - 20));
+    harness->settle();
+    EXPECT_LE(help->dontShowAgainSwitch()->frame().bottom(), page->bounds().bottom()) << "the switch stays below the screen";
+    harness->clickInWindow(help->dontShowAgainSwitch());
+    EXPECT_TRUE(help->dontShowAgainSwitch()->isOn());
+    EXPECT_TRUE(harness->layoutIsSound());
+    harness->clickInWindow(help->movieButton());
+    harness->settle();
+    EXPECT_TRUE(settings().defs().value(SearchCollectionItemViewController::dontShowHelpKey).toBool());
 }
 
 TEST_F(AddingTest, TheAddPanelSceneIsAFormSheetOnTheTabletAndFullScreenOnThePhone)

@@ -59,6 +59,7 @@ protected:
         platform::EventSimulator::drainMainQueue();
         FVThemeManager::resetSharedManager();
         platform::Device::resetIdiom();
+        platform::Device::setOrientation(platform::Device::Orientation::Portrait);
         SyncTest::TearDown();
     }
     void showRoot(ScreenHarness::Device device, ScreenHarness::Theme theme = ScreenHarness::Theme::White)

@@ -1,16 +1,19 @@
 #include "ScreenHarness.h"
 #include "UiTestFixture.h"
 
+#include "platform/foundation/Device.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PickerView.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
+#include "platform/views/Window.h"
 #include "settings/DateCustoms.h"
 #include "ui/containers/FVDateChooserViewController.h"
 #include "ui/controls/FVCustomDatePicker.h"
 
 #include <QLocale>
+#include <QPointF>
 
 namespace {
 
@@ -39,6 +42,7 @@ struct DateChooserTest : UiTest, FVDateChooserViewControllerDelegate {
     void TearDown() override
     {
         screen.reset();
+        platform::Device::setOrientation(platform::Device::Orientation::Portrait);
         QLocale::setDefault(previousLocale);
         UiTest::TearDown();
     }
@@ -192,6 +196,32 @@ TEST_F(DateChooserTest, TurningTheWheelsLeavesAny)
     chooser->donePressed();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(reported, DateCustoms::dateByRemovingTime(chooser->datePicker()->date()));
+}
+
+// The table kept still only because it is short: on a phone held sideways the rows below the
+// picker used to be out of reach.
+TEST_F(DateChooserTest, OnAPhoneInLandscapeTheRowsBelowThePickerScrollIntoReach)
+{
+    DateChooser *chooser = show(new DateChooser(at(2021, 3, 4), at(2021, 3, 10), sentinel, this));
+    platform::Device::setOrientation(platform::Device::Orientation::Landscape);
+    screen->window().applyDeviceSize();
+    screen->settle();
+    platform::TableView *table = chooser->tableView();
+    ASSERT_GT(table->contentSize().height(), table->bounds().height()) << "the chooser fits; the case shows nothing";
+    // From the start date's row, above the picker, whose wheels would take the drag.
+    platform::TableViewCell *start = cell(chooser, DateChooser::startDateRow);
+    ASSERT_TRUE(start);
+    const QPointF from = start->frame().center();
+    screen->dragInWindow(table, from, QPointF(from.x(), table->contentOffset().y() + 2));
+    screen->settle();
+    platform::TableViewCell *notSpecified = cell(chooser, DateChooser::notSpecifiedRow);
+    ASSERT_TRUE(notSpecified);
+    EXPECT_LE(notSpecified->frame().bottom() - table->contentOffset().y(), table->bounds().height() + 0.5)
+        << "the last row still ends past the screen";
+    screen->clickInWindow(notSpecified);
+    screen->settle();
+    EXPECT_TRUE(checked(chooser, DateChooser::notSpecifiedRow));
+    EXPECT_TRUE(screen->layoutIsSound());
 }
 
 TEST_F(DateChooserTest, Screenshots)

@@ -72,6 +72,10 @@ private:
             && event->buttons() == event->button();
         if (startsAfresh || (type == QEvent::MouseMove && event->buttons() == Qt::NoButton))
             m_pressed = nullptr;
+        // A screen taken out of the window but kept (rebuilt for a new theme) keeps its widgets
+        // alive: mapping into one of them from the window would walk off its parent chain.
+        if (m_pressed && m_pressed != embedded && !embedded->isAncestorOf(m_pressed))
+            m_pressed = nullptr;
         QWidget *target = m_pressed;
         if (!target) {
             target = embedded->childAt(inEmbedded.toPoint());

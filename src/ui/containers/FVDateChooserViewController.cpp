@@ -13,6 +13,7 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <QLocale>
+#include <QMarginsF>
 
 const QString FVDateChooserViewController::anyRow = QStringLiteral("AnyRow");
 const QString FVDateChooserViewController::notSpecifiedRow = QStringLiteral("NotSpecified");
@@ -79,6 +80,7 @@ FVDateChooserViewController::FVDateChooserViewController(const OptionalDate &dat
 void FVDateChooserViewController::viewDidLoad()
 {
     FVBaseTableViewController::viewDidLoad();
+    // Still while it fits (viewDidLayoutSubviews).
     tableView()->setScrollEnabled(false);
     m_sections = {{anyRow}};
     if (m_singleMode)
@@ -92,6 +94,17 @@ void FVDateChooserViewController::viewDidLoad()
     tableView()->setDataSource(this);
     tableView()->setDelegate(this);
     applicationThemeDidChange();
+}
+
+void FVDateChooserViewController::viewDidLayoutSubviews()
+{
+    FVBaseTableViewController::viewDidLayoutSubviews();
+    // The table is short and keeps still, but a phone held sideways leaves the rows under the
+    // picker below the screen's edge.
+    platform::TableView *table = tableView();
+    table->layoutIfNeeded();
+    const QMarginsF insets = table->contentInset();
+    table->setScrollEnabled(table->contentSize().height() + insets.top() + insets.bottom() > table->bounds().height());
 }
 
 QVariantList FVDateChooserViewController::sectionList() const

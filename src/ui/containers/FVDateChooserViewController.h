@@ -80,6 +80,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
 
 private:
     QString identifierAt(const platform::IndexPath &indexPath) const;

@@ -406,10 +406,11 @@ TEST(WindowFitTest, AScaledWindowShowsNoSecondUnscaledWindow)
 
 // Scaled, a press and its release pass through the graphics view's proxy, which tracks the
 // widget under the pointer and the one that grabbed it: a control whose action takes its own
-// screen away (a sheet's Cancel, a cell's delete) must leave the window taking input.
+// screen away (a sheet's Cancel, a cell's delete) must leave the window taking input. A screen
+// taken out but kept (the theme's rebuild) used to crash the next move while the button was held.
 TEST(WindowFitTest, AControlThatRemovesItsOwnScreenBetweenPressAndReleaseLeavesTheWindowWorking)
 {
-    enum class Removed { Button, Sheet, RootScreen };
+    enum class Removed { Button, Sheet, SheetKept, RootScreen };
     struct Case {
         const char *name;
         Control::Events on;
@@ -420,6 +421,7 @@ TEST(WindowFitTest, AControlThatRemovesItsOwnScreenBetweenPressAndReleaseLeavesT
                           Case{"sheet on press", Control::TouchDown, Removed::Sheet, false},
                           Case{"sheet on release", Control::TouchUpInside, Removed::Sheet, false},
                           Case{"sheet on release, later", Control::TouchUpInside, Removed::Sheet, true},
+                          Case{"sheet taken out on press, kept", Control::TouchDown, Removed::SheetKept, false},
                           Case{"root screen on press", Control::TouchDown, Removed::RootScreen, false},
                           Case{"root screen on release", Control::TouchUpInside, Removed::RootScreen, false}}) {
         SCOPED_TRACE(c.name);
@@ -438,6 +440,8 @@ TEST(WindowFitTest, AControlThatRemovesItsOwnScreenBetweenPressAndReleaseLeavesT
                     delete button;
                 else if (c.removed == Removed::Sheet)
                     delete sheet;
+                else if (c.removed == Removed::SheetKept)
+                    sheet->removeFromSuperview();
                 else
                     delete window.rootViewController();
             };
@@ -456,8 +460,11 @@ TEST(WindowFitTest, AControlThatRemovesItsOwnScreenBetweenPressAndReleaseLeavesT
         EventSimulator::drainMainQueue();
         if (c.removed == Removed::RootScreen)
             EXPECT_TRUE(firstGuard.isNull());
+        else if (c.removed == Removed::SheetKept)
+            EXPECT_TRUE(sheetGuard && !sheetGuard->superview());
         else
             EXPECT_TRUE(c.removed == Removed::Button || sheetGuard.isNull());
+        const std::unique_ptr<View> kept(c.removed == Removed::SheetKept ? sheetGuard.data() : nullptr);
 
         // The window still takes a person's clicks.
         auto *next = new ViewController;
