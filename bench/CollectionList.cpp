@@ -580,6 +580,14 @@ int main(int argc, char *argv[])
         return QStringLiteral("update genres set name = 'Genre sorted %1' where rowid = (select genre_id from items_genres limit 1)").arg(i);
     });
     print("rebuild after a genre renamed, by genre:", afterGenreSorted);
+    // The same with each name putting the section at the other end of the list: nothing stands
+    // where it stood.
+    const AfterChange afterGenreMoved = afterChanges([](int i) {
+        return QStringLiteral("update genres set name = '%1 genre %2' where rowid = (select genre_id from items_genres limit 1)")
+            .arg(i % 2 ? QStringLiteral("Aa") : QStringLiteral("Zz"))
+            .arg(i);
+    });
+    print("  the same, its section moved each time:", afterGenreMoved);
     notePeak("the renames:");
     defaults.setCollectionSortByType(0);
     timedRebuild(db);
@@ -587,6 +595,7 @@ int main(int argc, char *argv[])
     goals.emplace_back(QStringLiteral("rebuild after a watched event"), afterWatched.ms);
     goals.emplace_back(QStringLiteral("rebuild after a genre renamed"), afterGenre.ms);
     goals.emplace_back(QStringLiteral("the same, by genre"), afterGenreSorted.ms);
+    goals.emplace_back(QStringLiteral("the same, its section moved"), afterGenreMoved.ms);
     goals.emplace_back(QStringLiteral("rebuild after a title change"), afterTitle.ms);
     // A change no title can be found for: every row is read again.
     const AfterChange cold = afterChanges([](int i) {

@@ -41,7 +41,7 @@ QList<std::shared_ptr<CollectionItem>> withoutRepeats(const QList<std::shared_pt
 QList<std::shared_ptr<CollectionItem>> CatalogueFavourites::checkedItems()
 {
     const auto items = m_catalogue.collectionList().collectionItems();
-    if (!items)
+    if (!items || CollectionItem::checkMarkedCount() == 0)
         return {};
     // Every rebuild asks. A list by genre names a title once per genre (five times each at
     // 100,000 titles): each record's marks, read under its lock, are read once.

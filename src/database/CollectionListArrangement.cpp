@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -643,6 +644,9 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     std::vector<const CollectionItemPtr *> kept(sections.size() + 1, nullptr);
     const size_t notSpecifiedIndex = sections.size();
     CollectionItemList notSpecified;
+    // A section under a title the last list did not have, taken over from one of its sections
+    // whose title is gone (a genre renamed): by the title it had there.
+    QHash<QString, QString> renamedFrom;
     if (previous) {
         const auto take = [&previous](const QString &title, qsizetype size, CollectionItemList &section) {
             const auto found = previous->sections.constFind(title);
@@ -651,8 +655,25 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
             section = *found;
             return section.constData();
         };
-        for (size_t s = 0; s < sections.size(); ++s)
-            kept[s] = take(items->sectionSequence.at(qsizetype(s)), sectionSizes[s], sections[s]);
+        std::optional<std::multimap<qsizetype, QString>> goneBySize;
+        for (size_t s = 0; s < sections.size(); ++s) {
+            const QString &title = items->sectionSequence.at(qsizetype(s));
+            kept[s] = take(title, sectionSizes[s], sections[s]);
+            if (kept[s] || previous->sections.contains(title))
+                continue;
+            if (!goneBySize) {
+                goneBySize.emplace();
+                for (auto it = previous->sections.cbegin(); it != previous->sections.cend(); ++it)
+                    if (!sectionIndex.contains(it.key()) && it.key() != notSpecifiedTitle)
+                        goneBySize->emplace(it->size(), it.key());
+            }
+            const auto gone = goneBySize->find(sectionSizes[s]);
+            if (gone == goneBySize->end())
+                continue;
+            kept[s] = take(gone->second, sectionSizes[s], sections[s]);
+            renamedFrom.insert(title, gone->second);
+            goneBySize->erase(gone);
+        }
         // Unless a section of its own has its title, the records without one are a section alone.
         if (notSpecifiedCount > 0 && !sectionIndex.contains(notSpecifiedTitle))
             kept[notSpecifiedIndex] = take(notSpecifiedTitle, notSpecifiedCount, notSpecified);
@@ -703,8 +724,19 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
         items->sectionSequence.removeOne(notSpecifiedTitle);
         items->sectionSequence.append(notSpecifiedTitle);
     }
-    // Every section as it was, in the same sequence: the queue is the last one.
-    if (allKept && items->sectionSequence == previous->sectionSequence) {
+    // Every section as it was, in the same sequence (a renamed one where it stood): the queue is
+    // the last one.
+    const auto sameSequence = [&] {
+        if (items->sectionSequence.size() != previous->sectionSequence.size())
+            return false;
+        for (qsizetype p = 0; p < items->sectionSequence.size(); ++p) {
+            const QString &title = items->sectionSequence.at(p);
+            if (renamedFrom.value(title, title) != previous->sectionSequence.at(p))
+                return false;
+        }
+        return true;
+    };
+    if (allKept && sameSequence()) {
         items->queue = previous->queue;
         return items;
     }

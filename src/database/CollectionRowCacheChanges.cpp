@@ -508,14 +508,28 @@ void CollectionRowCache::markStale(VOVovazuduZeridav &manager, Entry &entry, con
                 titles.push_back(rowid);
         std::sort(titles.begin(), titles.end());
         titles.erase(std::unique(titles.begin(), titles.end()), titles.end());
+        // The held rows first, then each renamed: look-ups and rows lie scattered over the heap,
+        // and a row asked for ahead is in the cache when it is renamed.
+        std::vector<std::pair<qint64, Row *>> held;
+        held.reserve(titles.size());
+        for (const qint64 rowid : titles) {
+            const auto found = entry.rows.find(rowid);
+            if (found != entry.rows.end())
+                held.emplace_back(rowid, &*found);
+        }
         // Per layout of held rows, whether its rows read through the one they were read from
         // with the lists alone added (they then read through that one too).
         std::vector<std::pair<const RecordRow::Layout *, bool>> flattened;
-        for (const qint64 rowid : titles) {
-            const auto found = entry.rows.find(rowid);
-            if (found == entry.rows.end())
-                continue;
-            const Row &row = *found;
+        std::vector<qint64> readAgain;
+        for (size_t i = 0; i < held.size(); ++i) {
+            // The held row, then (once it is in) the row it reads through, whose count the
+            // renamed row takes.
+            constexpr size_t kAhead = 16;
+            if (i + kAhead < held.size())
+                __builtin_prefetch(held[i + kAhead].second->get());
+            if (i + kAhead / 2 < held.size())
+                __builtin_prefetch((*held[i + kAhead / 2].second)->base().get());
+            Row &row = *held[i].second;
             Row base = row;
             if (row->base()) {
                 auto known = std::find_if(flattened.begin(), flattened.end(),
@@ -526,13 +540,13 @@ void CollectionRowCache::markStale(VOVovazuduZeridav &manager, Entry &entry, con
                 }
                 base = known->second ? row->base() : row->base()->base() ? Row() : row;
             }
-            if (base) {
-                *found = renamer->renamed(base, *row);
-                continue;
-            }
-            // Read through rows twice over: read again whole.
-            entry.rows.erase(found);
+            if (base)
+                row = renamer->renamed(base, *row);
+            else // read through rows twice over: read again whole
+                readAgain.push_back(held[i].first);
         }
+        for (const qint64 rowid : readAgain)
+            entry.rows.remove(rowid);
         return;
     }
     for (const auto &[table, rowid] : titleRows) {

@@ -19,6 +19,7 @@
 #include <QTimeZone>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -66,8 +67,33 @@ QVariant recordListValue(const CollectionItemList &list)
     return QVariant::fromValue(list);
 }
 
+namespace {
+
+std::atomic<qint64> checkMarkedRecords{0};
+
+} // namespace
+
 CollectionItem::CollectionItem() = default;
-CollectionItem::~CollectionItem() = default;
+
+CollectionItem::~CollectionItem()
+{
+    if (m_checkMarkCounted)
+        checkMarkedRecords.fetch_sub(1, std::memory_order_relaxed);
+}
+
+qint64 CollectionItem::checkMarkedCount()
+{
+    return checkMarkedRecords.load(std::memory_order_relaxed);
+}
+
+void CollectionItem::countCheckMark()
+{
+    const QVariant mark = m_userInfo.value(QStringLiteral("_checked"));
+    const bool marked = mark.isValid() && !mark.isNull() && mark.toLongLong() == 1;
+    if (marked != m_checkMarkCounted)
+        checkMarkedRecords.fetch_add(marked ? 1 : -1, std::memory_order_relaxed);
+    m_checkMarkCounted = marked;
+}
 
 CollectionItemPtr CollectionItem::initWithServiceId(const QString &serviceId)
 {
@@ -189,6 +215,7 @@ void CollectionItem::setUserInfo(const QVariantMap &userInfo)
 {
     QMutexLocker lock(&m_lock);
     m_userInfo = userInfo;
+    countCheckMark();
 }
 
 // QVariantMap is implicitly shared: a map handed out keeps its contents, the change detaches.
@@ -213,6 +240,7 @@ void CollectionItem::setUserInfoValue(const QVariant &value, const QString &key)
         m_userInfo.insert(key, value);
     else
         m_userInfo.remove(key);
+    countCheckMark();
 }
 
 void CollectionItem::setServiceId(const QString &id)
@@ -311,6 +339,7 @@ void CollectionItem::switchChecked()
     QMutexLocker lock(&m_lock);
     const bool checked = m_userInfo.value(QStringLiteral("_checked")).toBool();
     m_userInfo.insert(QStringLiteral("_checked"), qint64(checked ? 0 : 1));
+    countCheckMark();
 }
 
 bool CollectionItem::isChecked() const
@@ -454,6 +483,7 @@ CollectionItemPtr CollectionItem::copy() const
     // A list image still on its way arrives at this record only; the copy loads its own.
     if (item->m_userInfo.value(thumbnailKey).metaType().id() == QMetaType::Nullptr)
         item->m_userInfo.remove(thumbnailKey);
+    item->countCheckMark();
     item->m_isCloud = m_isCloud;
     item->m_covers.copySaveSizes(m_covers);
     return item;

@@ -86,6 +86,9 @@ public:
     std::optional<QVariantMap> userInfoAfterRowBecomes(const RecordRow *was, std::shared_ptr<const RecordRow> row);
     QVariantMap userInfo() const;
     void setUserInfo(const QVariantMap &userInfo);
+    // How many records of the process have their "_checked" user info at 1: with none, a list's
+    // checked titles are known without walking its records (every rebuild asks).
+    static qint64 checkMarkedCount();
     // An invalid value removes the key; an empty key changes nothing.
     void setDataValue(const QVariant &value, const QString &key);
     void setUserInfoValue(const QVariant &value, const QString &key);
@@ -531,6 +534,8 @@ private:
 
     // Turns a row into the data map; callers hold the lock.
     void materializeRow() const;
+    // Follows the user info's check mark into the count of marked records; callers hold the lock.
+    void countCheckMark();
 
     mutable QRecursiveMutex m_lock;
     // At most one of the two holds the data: a record made from a list row keeps the row until
@@ -541,6 +546,7 @@ private:
     CoverFiles m_covers{*this};
     PersonalData m_personal{*this};
     bool m_isCloud = false;
+    bool m_checkMarkCounted = false;
     mutable std::shared_ptr<User> m_user;
     // Set for the few records a search result shows, so held apart: lists hold thousands.
     std::unique_ptr<ThumbnailLoadedCallback> m_thumbnailLoadedCallback;

@@ -159,6 +159,22 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
          }},
         {"a genre renamed to sort elsewhere", [](int round) { sql(QStringLiteral("update genres set name = 'Zz %1' where rowid = (select genre_id from items_genres where serie_item_id is not null)").arg(round)); }},
         {"a genre renamed to another genre's name", [](int) { sql(QStringLiteral("update genres set name = (select name from genres where rowid = (select genre_id from items_genres limit 1)) where rowid = (select genre_id from items_genres where serie_item_id is not null)")); }},
+        // A genre of its own, the last one made: its section is taken over from the last list
+        // under its new name, wherever that name puts it.
+        {"a genre renamed past other genres", [](int round) {
+             sql(QStringLiteral("update genres set name = '%1 mystery %2' where rowid = (select max(rowid) from genres)")
+                     .arg(round % 2 ? QStringLiteral("Aa") : QStringLiteral("Zz"))
+                     .arg(round));
+         }},
+        {"it is renamed where it stands", [](int round) {
+             sql(QStringLiteral("update genres set name = name || ' %1' where rowid = (select max(rowid) from genres)").arg(round));
+         }},
+        // Titles that held both now list the one name twice.
+        {"it is renamed into a genre its titles hold", [](int) {
+             sql(QStringLiteral("update genres set name = (select name from genres where rowid = (select genre_id from items_genres"
+                                " where disc_item_id in (select rowid from disc_items where id_on_server like 'V%') order by rowid limit 1))"
+                                " where rowid = (select max(rowid) from genres)"));
+         }},
         {"two genres swap names", [](int) { sql(QStringLiteral("update genres set name = case name when 'Comedy' then 'Action' else 'Comedy' end where name in ('Comedy', 'Action')")); }},
         {"a title gains a genre", [](int round) { gainsGenre(QStringLiteral("(select rowid from disc_items where id_on_server = 'V%1')").arg(21 + round)); }},
         {"a title added", [](int round) { sql(QStringLiteral("insert into disc_items (id_on_server, title, _collection_num) values ('N%1', 'Ktitle new %1', 7)").arg(round)); }},
@@ -235,6 +251,9 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
         {"the direction switched", [](int round) { UserDefaultsManager::sharedManager().setCollectionSortDirection(round % 2 ? 0 : 1); }},
         {"an edit in the other direction", [](int round) { sql(QStringLiteral("update disc_items set title = 'Btitle %1', _collection_num = %1 where id_on_server = 'V30'").arg(round)); }},
     };
+    sql(QStringLiteral("insert into genres (name) values ('Mystery')"));
+    sql(QStringLiteral("insert into items_genres (genre_id, disc_item_id) select (select max(rowid) from genres), rowid"
+                       " from disc_items where id_on_server like 'V%' and rowid % 5 = 0"));
     const qint64 sortTypes[] = {0, 1, 2, 8, 9, 11};
     int round = 0;
     for (const qint64 sortType : sortTypes) {
@@ -569,5 +588,27 @@ TEST_F(IncrementalListTest, ARenamedGenreRenamesItsRecordsInPlace)
         EXPECT_EQ(described(after), described(fresh));
         EXPECT_EQ(shownGenres(after), shownGenres(fresh));
         marked->switchChecked();
+    }
+}
+
+// Under the genre sort, a renamed genre's section is taken over under its new name, and the
+// queue with it while every section stands where it stood. Renames that move the section past
+// others, leave it in place, merge it into a genre its titles hold and part it again each list
+// what a fresh list lists. No record is made into a map, so every record is taken over.
+TEST_F(IncrementalListTest, GenreSectionsFollowRenamesOfTheirGenre)
+{
+    UserDefaultsManager::sharedManager().setCollectionSortByType(9);
+    sql(QStringLiteral("insert into genres (name) values ('Mystery')"));
+    sql(QStringLiteral("insert into items_genres (genre_id, disc_item_id) select (select max(rowid) from genres), rowid"
+                       " from disc_items where id_on_server like 'V%' and rowid % 5 = 0"));
+    rebuild();
+    const QString drama = QStringLiteral("(select name from genres where name = 'Drama')");
+    const QString renames[] = {QStringLiteral("'Aa mystery'"), QStringLiteral("'Aa mystery 2'"), QStringLiteral("'Zz mystery'"),
+                               drama, QStringLiteral("'Mystery'"), QStringLiteral("'Mystery 2'")};
+    for (const QString &name : renames) {
+        SCOPED_TRACE(name.toStdString());
+        sql(QStringLiteral("update genres set name = %1 where rowid = (select max(rowid) from genres)").arg(name));
+        const auto held = rebuild();
+        ASSERT_EQ(described(held), described(freshList()));
     }
 }

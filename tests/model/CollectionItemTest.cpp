@@ -1,3 +1,4 @@
+#include "model/CollectionItem.h"
 #include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
 #include "model/MovieItem.h"
@@ -34,6 +35,45 @@ TEST_F(CollectionItemTest, ChangesStoreCopiesAndNeverTouchHandedOutMaps)
     b.join();
     EXPECT_EQ(item->data().size(), 1001);
     EXPECT_EQ(item->userInfo().size(), 500);
+}
+
+// A list asks how many records are check marked before it walks its records for them: every way
+// a mark is made, carried or dropped keeps the count.
+TEST_F(CollectionItemTest, CheckMarksAreCountedAcrossTheProcess)
+{
+    const qint64 before = CollectionItem::checkMarkedCount();
+    auto item = CollectionItem::initWithServiceId("X1");
+    item->switchChecked();
+    EXPECT_EQ(CollectionItem::checkMarkedCount(), before + 1);
+    auto copy = item->copy();
+    EXPECT_EQ(CollectionItem::checkMarkedCount(), before + 2);
+    item->switchChecked();
+    EXPECT_EQ(CollectionItem::checkMarkedCount(), before + 1);
+    copy.reset();
+    EXPECT_EQ(CollectionItem::checkMarkedCount(), before);
+    const struct {
+        const char *what;
+        QVariantMap userInfo;
+        qint64 counted;
+    } cases[] = {
+        {"marked", {{"_checked", qint64(1)}}, 1},
+        {"marked again, as a flag", {{"_checked", true}}, 1},
+        {"unmarked", {{"_checked", qint64(0)}}, 0},
+        {"an invalid mark", {{"_checked", QVariant()}}, 0},
+        {"another key", {{"isChecked", qint64(1)}}, 0},
+        {"marked, then emptied", {{"_checked", qint64(1)}}, 1},
+        {"empty", {}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        item->setUserInfo(c.userInfo);
+        EXPECT_EQ(CollectionItem::checkMarkedCount(), before + c.counted);
+    }
+    item->setUserInfoValue(qint64(1), "_checked");
+    item->setUserInfoValue(qint64(1), "other");
+    EXPECT_EQ(CollectionItem::checkMarkedCount(), before + 1);
+    item.reset();
+    EXPECT_EQ(CollectionItem::checkMarkedCount(), before);
 }
 
 TEST_F(CollectionItemTest, ConclusiveTitleAndSortTitle)
