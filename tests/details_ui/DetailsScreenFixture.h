@@ -57,7 +57,8 @@ protected:
     }
 
     // A timeout ends the test.
-    void waitForLoads(FVCollectionItemDetailsViewController *details, const std::source_location &where = std::source_location::current())
+    void waitForLoads(FVCollectionItemDetailsViewController *details,
+                      const std::source_location &where = std::source_location::current())
     {
         requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [details] {
             return details->mediaLoader().queue().operationCount() == 0 && details->mediaLoader().inFriendsCollectionQueue().operationCount() == 0;

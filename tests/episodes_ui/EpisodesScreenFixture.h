@@ -107,7 +107,8 @@ protected:
 
     // Until the list took the newest load's episodes, not just until the worker is done. A
     // timeout ends the test.
-    void waitForLoads(FVEpisodesViewController *episodes, const std::source_location &where = std::source_location::current())
+    void waitForLoads(FVEpisodesViewController *episodes,
+                      const std::source_location &where = std::source_location::current())
     {
         requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [episodes] {
             return episodes->pendingLoads() == 0;

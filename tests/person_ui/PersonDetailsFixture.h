@@ -68,7 +68,8 @@ insert into persons (name, type, role, disc_item_id, movie_item_id, serie_item_i
 
     // Shows a person screen in a navigation controller and waits for its content and photo.
     PersonDetails *showPerson(const QString &name, Harness::Device device = Harness::Device::Phone,
-                              Harness::Theme theme = Harness::Theme::White, const std::source_location &where = std::source_location::current())
+                              Harness::Theme theme = Harness::Theme::White,
+                              const std::source_location &where = std::source_location::current())
     {
         auto *details = new PersonDetails;
         details->setPersonName(name);

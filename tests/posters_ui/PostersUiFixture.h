@@ -19,6 +19,7 @@
 
 #include <QPainter>
 #include <QPointer>
+#include <source_location>
 
 namespace filvano::test {
 
@@ -159,7 +160,8 @@ protected:
     }
 
     // Until the list is in and its thumbnails are loaded; a timeout ends the test.
-    void waitForList(const QPointer<PostersSelectionViewController> &shown, const std::source_location &where = std::source_location::current())
+    void waitForList(const QPointer<PostersSelectionViewController> &shown,
+                     const std::source_location &where = std::source_location::current())
     {
         APIRequest::waitUntilQueueIsIdle();
         requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [shown] {

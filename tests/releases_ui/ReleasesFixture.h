@@ -84,7 +84,8 @@ protected:
         return dynamic_cast<Chooser *>(releases->navigationController()->topViewController());
     }
     // A timeout ends the test.
-    void waitForLoads(Releases *releases, int applied, const std::source_location &where = std::source_location::current())
+    void waitForLoads(Releases *releases, int applied,
+                      const std::source_location &where = std::source_location::current())
     {
         requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [releases, applied] {
             return releases->appliedLoads() >= applied && releases->loadContentQueue().operationCount() == 0;

@@ -38,7 +38,8 @@ protected:
 
     // Starts a full synchronisation as the synchronise button does and waits for its end step; a
     // timeout ends the test.
-    void synchronize(bool silent = false, bool fullSync = false, const std::source_location &where = std::source_location::current())
+    void synchronize(bool silent = false, bool fullSync = false,
+                     const std::source_location &where = std::source_location::current())
     {
         if (fullSync)
             settings().defs().setValue(FVNetworkManager::needFullSyncKey, true);

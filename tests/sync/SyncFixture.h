@@ -16,6 +16,7 @@
 #include <QTimeZone>
 #include <chrono>
 #include <memory>
+#include <source_location>
 
 namespace filvano::test {
 

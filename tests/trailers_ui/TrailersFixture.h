@@ -85,7 +85,8 @@ protected:
         return trailers;
     }
     // A timeout ends the test.
-    void waitForLoads(TrailersList *trailers, int applied, const std::source_location &where = std::source_location::current())
+    void waitForLoads(TrailersList *trailers, int applied,
+                      const std::source_location &where = std::source_location::current())
     {
         requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [trailers, applied] {
             return trailers->appliedLoads() >= applied && trailers->loadContentQueue().operationCount() == 0;
