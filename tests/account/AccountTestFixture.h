@@ -155,7 +155,7 @@ protected:
     static LoginManager &manager() { return LoginManager::sharedManager(); }
 
     // Runs the main queue until the condition holds (or ten seconds pass).
-    static bool waitFor(const std::function<bool()> &condition)
+    [[nodiscard]] static bool waitFor(const std::function<bool()> &condition)
     {
         return platform::DispatchQueue::drainMain(std::chrono::seconds(10), condition);
     }

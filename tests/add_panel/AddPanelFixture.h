@@ -36,7 +36,7 @@ protected:
     }
     // Lets answers of the service reach the main queue, moving the clock on for the delays
     // of the screen (the passcode check's among them).
-    static bool waitFor(const std::function<bool()> &condition)
+    [[nodiscard]] static bool waitFor(const std::function<bool()> &condition)
     {
         for (int i = 0; i < 200; ++i) {
             if (platform::DispatchQueue::drainMain(std::chrono::milliseconds(50), condition))

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <memory>
 
 namespace filvano::test {
 
@@ -22,13 +23,14 @@ inline const QString samplePath = QFileInfo(QStringLiteral(__FILE__)).absolutePa
 
 inline void signIn(const QString &username, const QString &password)
 {
-    platform::Error failure;
+    // Shared: a completion that comes after the wait gave up must not reach this frame.
+    const auto failure = std::make_shared<platform::Error>();
     LoginManager::sharedManager().loginFilvanoAccountWithCompletion(
-        [&](const std::optional<LoginManagerModel> &, const platform::Error &error) { failure = error; }, username,
+        [failure](const std::optional<LoginManagerModel> &, const platform::Error &error) { *failure = error; }, username,
         password, FVLoginTypeAccount, true);
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(60), [] {
         return LoginManager::sharedManager().isUserLoggedIn();
-    })) << failure.toString().toStdString();
+    })) << failure->toString().toStdString();
 }
 
 // The ids the sample's account owns (below).

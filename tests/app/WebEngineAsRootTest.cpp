@@ -60,7 +60,7 @@ protected:
         screen->show(new platform::NavigationController(browser));
         return browser;
     }
-    static bool waitFor(const std::function<bool()> &condition) { return filvano::test::waitForWebEngine(condition); }
+    [[nodiscard]] static bool waitFor(const std::function<bool()> &condition) { return filvano::test::waitForWebEngine(condition); }
     void webBrowserViewControllerDidFinishLoading(FVWebBrowserViewController *, const QUrl &) override { ++finished; }
 
     // Opens the local page, then one that cannot load: the page shows, then the error state.

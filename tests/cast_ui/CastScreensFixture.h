@@ -10,12 +10,14 @@
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/FVBaseViewController.h"
 #include "ui/containers/FVPopupContainerController.h"
+#include "support/Waits.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <source_location>
 
 namespace filvano::test {
 
@@ -43,32 +45,34 @@ protected:
 
     static FVChromecastsManager &manager() { return FVChromecastsManager::sharedManager(); }
 
-    static bool pumpUntil(const std::function<bool()> &condition)
+    [[nodiscard]] static bool pumpUntil(const std::function<bool()> &condition)
     {
         platform::DispatchQueue::drainMain(std::chrono::seconds(20), condition);
         return condition();
     }
 
-    void connect()
+    // A timeout ends the test.
+    void connect(const std::source_location &where = std::source_location::current())
     {
-        bool done = false;
-        manager().connectToChromecastDevice(device, [&done](const std::optional<platform::Error> &error) {
+        // Shared: a completion that comes after the wait gave up must not reach this frame.
+        const auto done = std::make_shared<bool>(false);
+        manager().connectToChromecastDevice(device, [done](const std::optional<platform::Error> &error) {
             EXPECT_FALSE(error);
-            done = true;
+            *done = true;
         });
-        ASSERT_TRUE(pumpUntil([&] { return done; }));
+        requireReached(pumpUntil([done] { return *done; }), "the connection to the receiver", where);
         ASSERT_TRUE(manager().isConnectedToApp());
     }
 
     // Casts `item` through the manager, as another screen would have.
-    void cast(const FVPlayItem &item)
+    void cast(const FVPlayItem &item, const std::source_location &where = std::source_location::current())
     {
-        bool done = false;
-        manager().loadMediaForPlayItem(item, 0, true, [&done](const std::optional<platform::Error> &error) {
+        const auto done = std::make_shared<bool>(false);
+        manager().loadMediaForPlayItem(item, 0, true, [done](const std::optional<platform::Error> &error) {
             EXPECT_FALSE(error);
-            done = true;
+            *done = true;
         });
-        ASSERT_TRUE(pumpUntil([&] { return done && manager().playItem().has_value(); }));
+        requireReached(pumpUntil([done] { return *done && manager().playItem().has_value(); }), "the cast to start", where);
     }
 
     static FVPlayItem streamItem(const QString &serviceId, const QString &title)

@@ -6,9 +6,12 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/SettingsStore.h"
 #include "settings/UserDefaultsManager.h"
+#include "support/Waits.h"
 
 #include <QSet>
 #include <QStringList>
+#include <memory>
+#include <source_location>
 
 // A catalogue of five titles written with plain SQL, so every filter and sort has a title that
 // holds the value and one that lacks it:
@@ -88,12 +91,14 @@ protected:
             ASSERT_TRUE(exec(QString::fromUtf8(sql)).ok()) << sql;
     }
 
-    // Rebuilds the list and waits for its publication on the main thread.
-    static std::shared_ptr<const CollectionItems> rebuild()
+    // Rebuilds the list and waits for its publication on the main thread; a timeout ends the test.
+    static std::shared_ptr<const CollectionItems> rebuild(const std::source_location &where = std::source_location::current())
     {
-        bool done = false;
-        db().collectionList().reloadCollectionItemsWithCompletion([&done] { done = true; });
-        EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&done] { return done; }));
+        // Shared: a completion that comes after the wait gave up must not reach this frame.
+        const auto done = std::make_shared<bool>(false);
+        db().collectionList().reloadCollectionItemsWithCompletion([done] { *done = true; });
+        filvano::test::requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [done] { return *done; }),
+                                      "the collection list's rebuild", where);
         return db().collectionList().collectionItems();
     }
 

@@ -12,11 +12,14 @@
 #include "platform/views/Appearance.h"
 #include "platform/views/EventSimulator.h"
 #include "ui/theme/FVThemeManager.h"
+#include "support/Waits.h"
 
 #include <QColor>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <memory>
+#include <source_location>
 
 namespace filvano::test {
 
@@ -48,12 +51,15 @@ protected:
         SyncTest::TearDown();
     }
 
-    // Rebuilds the collection list and waits until the new one is published.
-    static std::shared_ptr<const CollectionItems> rebuildList()
+    // Rebuilds the collection list and waits until the new one is published; a timeout ends the
+    // test.
+    static std::shared_ptr<const CollectionItems> rebuildList(const std::source_location &where = std::source_location::current())
     {
-        bool done = false;
-        VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([&done] { done = true; });
-        EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&done] { return done; }));
+        // Shared: a completion that comes after the wait gave up must not reach this frame.
+        const auto done = std::make_shared<bool>(false);
+        VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([done] { *done = true; });
+        requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [done] { return *done; }),
+                       "the collection list's rebuild", where);
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(20));
         return VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
     }

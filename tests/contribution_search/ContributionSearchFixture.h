@@ -11,8 +11,10 @@
 #include "platform/views/View.h"
 #include "ui/controls/BaseSearchBar.h"
 #include "ui/controls/ProgressView.h"
+#include "support/Waits.h"
 
 #include <QLineEdit>
+#include <source_location>
 
 namespace filvano::test {
 
@@ -41,19 +43,23 @@ protected:
 
     // Types the text and presses the keyboard's search key, then waits for the reply and the
     // catalogue step.
-    void search(ContributionCollectionItemSearch &list, platform::ViewController *screen, const QString &text)
+    void search(ContributionCollectionItemSearch &list, platform::ViewController *screen, const QString &text,
+                const std::source_location &where = std::source_location::current())
     {
         clearSearchText(list);
         QLineEdit *field = list.searchBar()->textField()->editor();
         if (!text.isEmpty())
             harness().type(field, text);
         harness().pressKey(field, Qt::Key_Return);
-        waitUntilSearched(list, screen);
+        waitUntilSearched(list, screen, where);
     }
-    void waitUntilSearched(ContributionCollectionItemSearch &list, platform::ViewController *screen)
+    // A timeout ends the test.
+    void waitUntilSearched(ContributionCollectionItemSearch &list, platform::ViewController *screen,
+                           const std::source_location &where = std::source_location::current())
     {
-        platform::DispatchQueue::drainMain(std::chrono::seconds(20),
-                                           [screen] { return !screen->view()->viewWithTag(ProgressView::defaultTag); });
+        requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20),
+                                                          [screen] { return !screen->view()->viewWithTag(ProgressView::defaultTag); }),
+                       "the search", where);
         list.queue().waitUntilAllOperationsAreFinished();
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
         harness().settle();

@@ -187,7 +187,7 @@ protected:
         m_harness->settle();
     }
     // Until the synchroniser's stop reached the screens and an alert shows.
-    bool waitForAlert(const QString &start)
+    [[nodiscard]] bool waitForAlert(const QString &start)
     {
         const bool shown = platform::DispatchQueue::drainMain(std::chrono::seconds(20), [this, start] {
             return m_harness->overlayShows(start);

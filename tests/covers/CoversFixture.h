@@ -89,7 +89,7 @@ protected:
     }
 
     // Runs the main queue until the condition holds (or a few seconds pass).
-    static bool waitFor(const std::function<bool()> &condition)
+    [[nodiscard]] static bool waitFor(const std::function<bool()> &condition)
     {
         return platform::DispatchQueue::drainMain(std::chrono::seconds(5), condition) && condition();
     }

@@ -9,9 +9,11 @@
 #include "platform/views/CollectionViewFlowLayout.h"
 #include "platform/views/ImageView.h"
 #include "service/User.h"
+#include "support/Waits.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <source_location>
 
 namespace filvano::test {
 namespace {
@@ -34,11 +36,12 @@ protected:
         return std::make_unique<DetailsMediaLoader>(std::move(host));
     }
 
-    static void waitFor(DetailsMediaLoader &loader)
+    // A timeout ends the test.
+    static void waitFor(DetailsMediaLoader &loader, const std::source_location &where = std::source_location::current())
     {
-        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&loader] {
+        requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&loader] {
             return loader.queue().operationCount() == 0 && loader.inFriendsCollectionQueue().operationCount() == 0;
-        }));
+        }), "the loader's queues", where);
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(20));
     }
 

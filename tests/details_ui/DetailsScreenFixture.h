@@ -14,6 +14,9 @@
 #include "platform/views/Registry.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SharedWidgetScreens.h"
+#include "support/Waits.h"
+
+#include <source_location>
 
 namespace filvano::test {
 
@@ -39,7 +42,8 @@ protected:
     FVCollectionItemDetailsViewController *open(const CollectionItemPtr &item,
                                                 ScreenHarness::Device device = ScreenHarness::Device::Phone,
                                                 ScreenHarness::Theme theme = ScreenHarness::Theme::White,
-                                                const std::function<void(FVCollectionItemDetailsViewController &)> &configure = {})
+                                                const std::function<void(FVCollectionItemDetailsViewController &)> &configure = {},
+                                                const std::source_location &where = std::source_location::current())
     {
         m_screen.reset();
         m_screen = std::make_unique<ScreenHarness>(device, theme);
@@ -48,15 +52,17 @@ protected:
         if (configure)
             configure(*details);
         m_screen->show(new FVBaseNavigationController(details));
-        waitForLoads(details);
+        waitForLoads(details, where);
         return details;
     }
 
-    void waitForLoads(FVCollectionItemDetailsViewController *details)
+    // A timeout ends the test.
+    void waitForLoads(FVCollectionItemDetailsViewController *details,
+                      const std::source_location &where = std::source_location::current())
     {
-        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [details] {
+        requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [details] {
             return details->mediaLoader().queue().operationCount() == 0 && details->mediaLoader().inFriendsCollectionQueue().operationCount() == 0;
-        }));
+        }), "the details screen's loads", where);
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
         m_screen->settle();
     }

@@ -20,9 +20,11 @@
 #include "ui/containers/SharedWidgetScreens.h"
 #include "ui/controls/ProgressView.h"
 #include "ui/services/DetailsCollaborators.h"
+#include "support/Waits.h"
 
 #include <QMutex>
 #include <QPointer>
+#include <source_location>
 
 namespace filvano::test {
 
@@ -135,7 +137,8 @@ protected:
 
     EpisodeDetails *open(const std::shared_ptr<EpisodeItem> &episode, EpisodeDetailsDelegate *delegate = nullptr,
                          ScreenHarness::Device device = ScreenHarness::Device::Phone,
-                         ScreenHarness::Theme theme = ScreenHarness::Theme::White, bool wait = true)
+                         ScreenHarness::Theme theme = ScreenHarness::Theme::White, bool wait = true,
+                         const std::source_location &where = std::source_location::current())
     {
         m_screen.reset();
         m_screen = std::make_unique<ScreenHarness>(device, theme);
@@ -152,7 +155,7 @@ protected:
         navigation()->pushViewController(details, false);
         m_screen->settle();
         if (wait)
-            waitForLoads(details);
+            waitForLoads(details, where);
         return details;
     }
 
@@ -161,9 +164,11 @@ protected:
         return dynamic_cast<platform::NavigationController *>(m_screen->window().rootViewController());
     }
 
-    void waitForLoads(EpisodeDetails *details)
+    // A timeout ends the test.
+    void waitForLoads(EpisodeDetails *details, const std::source_location &where = std::source_location::current())
     {
-        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [details] { return !details->isLoading(); }));
+        requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [details] { return !details->isLoading(); }),
+                       "the episode screen's loads", where);
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(20));
         m_screen->settle();
     }

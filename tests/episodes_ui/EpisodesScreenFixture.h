@@ -13,6 +13,9 @@
 #include "service/APIRequest.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/FVBaseViewController.h"
+#include "support/Waits.h"
+
+#include <source_location>
 
 namespace filvano::test {
 
@@ -89,7 +92,8 @@ protected:
 
     FVEpisodesViewController *open(const CollectionItemPtr &item, ScreenHarness::Device device = ScreenHarness::Device::Phone,
                                    ScreenHarness::Theme theme = ScreenHarness::Theme::White,
-                                   const std::function<void(FVEpisodesViewController &)> &configure = {})
+                                   const std::function<void(FVEpisodesViewController &)> &configure = {},
+                                   const std::source_location &where = std::source_location::current())
     {
         m_screen.reset();
         m_screen = std::make_unique<ScreenHarness>(device, theme);
@@ -97,16 +101,18 @@ protected:
         if (configure)
             configure(*episodes);
         m_screen->show(new FVBaseNavigationController(episodes));
-        waitForLoads(episodes);
+        waitForLoads(episodes, where);
         return episodes;
     }
 
-    void waitForLoads(FVEpisodesViewController *episodes)
+    // Until the list took the newest load's episodes, not just until the worker is done. A
+    // timeout ends the test.
+    void waitForLoads(FVEpisodesViewController *episodes,
+                      const std::source_location &where = std::source_location::current())
     {
-        // Until the list took the newest load's episodes, not just until the worker is done.
-        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [episodes] {
+        requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [episodes] {
             return episodes->pendingLoads() == 0;
-        }));
+        }), "the episodes list's loads", where);
         m_screen->settle();
     }
 

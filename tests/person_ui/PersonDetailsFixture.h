@@ -15,11 +15,13 @@
 #include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SharedWidgetScreens.h"
+#include "support/Waits.h"
 
 #include <QFileInfo>
 #include <QStringList>
 #include <chrono>
 #include <memory>
+#include <source_location>
 
 namespace filvano::test {
 
@@ -66,12 +68,13 @@ insert into persons (name, type, role, disc_item_id, movie_item_id, serie_item_i
 
     // Shows a person screen in a navigation controller and waits for its content and photo.
     PersonDetails *showPerson(const QString &name, Harness::Device device = Harness::Device::Phone,
-                              Harness::Theme theme = Harness::Theme::White)
+                              Harness::Theme theme = Harness::Theme::White,
+                              const std::source_location &where = std::source_location::current())
     {
         auto *details = new PersonDetails;
         details->setPersonName(name);
         show(new FVBaseNavigationController(details), device, theme);
-        waitForContent(details);
+        waitForContent(details, where);
         return details;
     }
     void show(platform::ViewController *root, Harness::Device device = Harness::Device::Phone,
@@ -82,12 +85,13 @@ insert into persons (name, type, role, disc_item_id, movie_item_id, serie_item_i
         screen->show(root);
         screen->settle();
     }
-    void waitForContent(PersonDetails *details)
+    // A timeout ends the test.
+    void waitForContent(PersonDetails *details, const std::source_location &where = std::source_location::current())
     {
-        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [details] {
+        requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [details] {
             return details->startedLoads() > 0 && details->finishedLoads() == details->startedLoads()
                 && !details->isLoadingPhoto();
-        }));
+        }), "the person screen's content", where);
         screen->settle();
     }
 

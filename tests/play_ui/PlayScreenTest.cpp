@@ -93,15 +93,15 @@ protected:
         screen->settle();
     }
 
-    // The chooser on top of the play screen's stack, once pushed.
+    // The chooser on top of the play screen's stack, once pushed; null when none came.
     Chooser *chooser(FVPlayViewController *play)
     {
         Chooser *found = nullptr;
-        pumpUntil([&] {
+        const bool pushed = pumpUntil([&] {
             found = play->navigationController() ? dynamic_cast<Chooser *>(play->navigationController()->topViewController()) : nullptr;
             return found != nullptr;
         });
-        return found;
+        return pushed ? found : nullptr;
     }
 
     bool answered() const { return !answers.isEmpty(); }

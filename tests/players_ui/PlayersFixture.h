@@ -127,7 +127,7 @@ protected:
         m_silentPeer->injectFault(filvano::test::Fault::Stall, 10, 500, std::chrono::minutes(10));
         return m_silentPeer->baseUrl() + QStringLiteral("/api/silent");
     }
-    static bool waitFor(const std::function<bool()> &condition) { return filvano::test::waitForWebEngine(condition); }
+    [[nodiscard]] static bool waitFor(const std::function<bool()> &condition) { return filvano::test::waitForWebEngine(condition); }
 
     std::unique_ptr<filvano::test::ScreenHarness> screen;
     QList<ShownErrorAlertPtr> alerts;

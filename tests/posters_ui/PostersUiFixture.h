@@ -15,9 +15,11 @@
 #include "settings/ListViewSettings.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/controls/ProgressView.h"
+#include "support/Waits.h"
 
 #include <QPainter>
 #include <QPointer>
+#include <source_location>
 
 namespace filvano::test {
 
@@ -131,7 +133,8 @@ protected:
     // (tablet), its list loaded.
     PostersSelectionViewController *open(const CollectionItemPtr &item, unsigned mode, int type,
                                          ScreenHarness::Device device = ScreenHarness::Device::Phone,
-                                         ScreenHarness::Theme theme = ScreenHarness::Theme::White)
+                                         ScreenHarness::Theme theme = ScreenHarness::Theme::White,
+                                         const std::source_location &where = std::source_location::current())
     {
         m_screen.reset();
         m_screen = std::make_unique<ScreenHarness>(device, theme);
@@ -152,16 +155,18 @@ protected:
         selection->setImageSelectionMode(mode);
         selection->setImageSelectionItemType(type);
         selection->setCollectionItem(item);
-        waitForList(shown);
+        waitForList(shown, where);
         return shown;
     }
 
-    void waitForList(const QPointer<PostersSelectionViewController> &shown)
+    // Until the list is in and its thumbnails are loaded; a timeout ends the test.
+    void waitForList(const QPointer<PostersSelectionViewController> &shown,
+                     const std::source_location &where = std::source_location::current())
     {
         APIRequest::waitUntilQueueIsIdle();
-        platform::DispatchQueue::drainMain(std::chrono::seconds(5), [shown] {
+        requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [shown] {
             return !shown || !shown->isViewLoaded() || !shown->view()->viewWithTag(ProgressView::defaultTag);
-        });
+        }), "the posters list", where);
         // Thumbnails of the rows on screen, unless a test holds them back.
         if (!PosterModel::posterImageQueue().isSuspended())
             PosterModel::posterImageQueue().waitUntilAllOperationsAreFinished();

@@ -16,6 +16,7 @@
 #include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/containers/SharedWidgetScreens.h"
 #include "ui/controls/Chooser.h"
+#include "support/Waits.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -24,6 +25,7 @@
 #include <QTime>
 #include <chrono>
 #include <memory>
+#include <source_location>
 
 namespace filvano::test {
 
@@ -57,7 +59,8 @@ protected:
     }
 
     // The screen as the side menu makes it, shown and loaded once.
-    Releases *showReleases(Harness::Device device = Harness::Device::Phone, Harness::Theme theme = Harness::Theme::White)
+    Releases *showReleases(Harness::Device device = Harness::Device::Phone, Harness::Theme theme = Harness::Theme::White,
+                           const std::source_location &where = std::source_location::current())
     {
         platform::Device::setIdiom(device == Harness::Device::Tablet ? platform::Device::Idiom::Pad
                                                                       : platform::Device::Idiom::Phone);
@@ -68,7 +71,7 @@ protected:
         screen = std::make_unique<Harness>(device, theme);
         screen->show(root);
         if (releases)
-            waitForLoads(releases, 1);
+            waitForLoads(releases, 1, where);
         return releases;
     }
     // The drop-down menu's chooser of one row, opened as a user does; none when it did not open.
@@ -80,11 +83,13 @@ protected:
         screen->settle();
         return dynamic_cast<Chooser *>(releases->navigationController()->topViewController());
     }
-    void waitForLoads(Releases *releases, int applied)
+    // A timeout ends the test.
+    void waitForLoads(Releases *releases, int applied,
+                      const std::source_location &where = std::source_location::current())
     {
-        EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [releases, applied] {
+        requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [releases, applied] {
             return releases->appliedLoads() >= applied && releases->loadContentQueue().operationCount() == 0;
-        }));
+        }), "the releases' loads", where);
         screen->settle();
     }
 

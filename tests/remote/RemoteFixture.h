@@ -147,7 +147,7 @@ protected:
     static FVRemoteDevicesTracker &tracker() { return FVRemoteDevicesTracker::sharedTracker(); }
     static UserDefaultsManager &settings() { return UserDefaultsManager::sharedManager(); }
 
-    static bool pumpUntil(const std::function<bool()> &condition,
+    [[nodiscard]] static bool pumpUntil(const std::function<bool()> &condition,
                           std::chrono::milliseconds timeout = std::chrono::seconds(20))
     {
         platform::DispatchQueue::drainMain(timeout, condition);

@@ -23,7 +23,7 @@ namespace filvano::test {
 class ScanResultsTest : public CollectionUiTest {
 protected:
     // Covers load one after another: waits until each of the first rows shows its own.
-    static bool waitForCovers(ScreenHarness &screen, platform::TableView *table, int rows)
+    [[nodiscard]] static bool waitForCovers(ScreenHarness &screen, platform::TableView *table, int rows)
     {
         return platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] {
             screen.settle();

@@ -74,7 +74,7 @@ protected:
     const QStringList &log() const { return m_log; }
 
     // Pumps the main queue until `done` holds (the fake answers on its own thread).
-    static bool waitFor(const std::function<bool()> &done)
+    [[nodiscard]] static bool waitFor(const std::function<bool()> &done)
     {
         return platform::DispatchQueue::drainMain(std::chrono::seconds(20), done);
     }

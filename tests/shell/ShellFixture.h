@@ -6,6 +6,7 @@
 #include "platform/views/TableView.h"
 #include "service/APIRequest.h"
 #include "shell/FVMainMenuViewController.h"
+#include "support/Waits.h"
 
 namespace filvano::test {
 
@@ -19,6 +20,10 @@ protected:
         // The menu's other top screens are the registry's plain screens.
         registerStartupScreens();
         delegate->didFinishLaunchingWithOptions({});
+        // A start-up screen before the main view (the catalogue's rebuild) hands over with an
+        // animated swap, which ends on the harness's clock.
+        requireReached(drainUntil([this] { return container() != nullptr; }), "the main view");
+        harness.settle();
         waitForListLoaded();
         waitForIdle();
         // The start-up's service message check too: a reply still on its way would show a
@@ -74,7 +79,7 @@ protected:
         }
     }
     // Runs the main queue until `done` holds (or ten seconds passed).
-    bool drainUntil(const std::function<bool()> &done)
+    [[nodiscard]] bool drainUntil(const std::function<bool()> &done)
     {
         const bool reached = platform::DispatchQueue::drainMain(std::chrono::seconds(10), done);
         harness.settle();

@@ -8,6 +8,8 @@
 
 #include <QVariant>
 #include <chrono>
+#include <gtest/gtest.h>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 // A fresh data root whose catalogue is made from the template on first use, with a settings
@@ -24,9 +26,11 @@ protected:
     {
         // Work the test started in the background (the sync-state check of a launch) still reads
         // the catalogue and the settings: it ends before they go. The main queue runs meanwhile,
-        // for a task that waits on it.
-        platform::DispatchQueue::drainMain(std::chrono::seconds(10),
-                                           [] { return platform::WorkerPool::waitForAllTasks(std::chrono::milliseconds(0)); });
+        // for a task that waits on it. Work still running then is reported: the catalogue goes
+        // from under it.
+        EXPECT_TRUE(platform::DispatchQueue::drainMain(
+            std::chrono::seconds(30), [] { return platform::WorkerPool::waitForAllTasks(std::chrono::milliseconds(0)); }))
+            << "background work of the test still runs";
         VOVovazuduZeridav::resetSharedManager();
         UserDefaultsManager::resetSharedManager();
         TestEnvironment::TearDown();

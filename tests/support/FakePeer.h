@@ -94,7 +94,7 @@ public:
 
     // Waits until at least `n` requests are logged; on the application's thread it keeps
     // serving events meanwhile, so clients living there can progress.
-    bool waitForRequests(int n, std::chrono::milliseconds timeout) const;
+    [[nodiscard]] bool waitForRequests(int n, std::chrono::milliseconds timeout) const;
 
 private:
     class Private;

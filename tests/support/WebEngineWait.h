@@ -11,7 +11,7 @@ namespace filvano::test {
 
 // Runs the event loop until the condition holds. A web page loads in the engine's own processes,
 // beyond the controlled clock; the deadline only keeps a broken engine from hanging the run.
-inline bool waitForWebEngine(const std::function<bool()> &condition)
+[[nodiscard]] inline bool waitForWebEngine(const std::function<bool()> &condition)
 {
     QDeadlineTimer deadline(60000);
     while (!condition()) {
@@ -24,7 +24,7 @@ inline bool waitForWebEngine(const std::function<bool()> &condition)
 
 // A page paints some frames after loading: until the top of the engine's view shows more than
 // its blank background.
-inline bool waitForPagePainted(QWidget *engineView)
+[[nodiscard]] inline bool waitForPagePainted(QWidget *engineView)
 {
     return waitForWebEngine([engineView] {
         const QImage shown = engineView->grab().toImage();

@@ -5,10 +5,13 @@
 #include "platform/foundation/SettingsStore.h"
 #include "sync/CollectionOperations.h"
 #include "sync/FilvanoTaskManager.h"
+#include "support/Waits.h"
 
 #include <QStringList>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <source_location>
 
 namespace filvano::test {
 
@@ -33,15 +36,17 @@ protected:
         SyncTest::TearDown();
     }
 
-    // Starts a full synchronisation as the synchronise button does and waits for its end step.
-    void synchronize(bool silent = false, bool fullSync = false)
+    // Starts a full synchronisation as the synchronise button does and waits for its end step; a
+    // timeout ends the test.
+    void synchronize(bool silent = false, bool fullSync = false,
+                     const std::source_location &where = std::source_location::current())
     {
         if (fullSync)
             settings().defs().setValue(FVNetworkManager::needFullSyncKey, true);
         manager().fullSynchronization().synchronizeCollectionSilent(silent);
-        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(60), [] {
+        requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(60), [] {
             return !manager().runValues().isSyncing() && manager().queue().observedOperationCount() == 0;
-        }));
+        }), "the synchronisation's end", where);
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(200));
     }
 
@@ -97,23 +102,27 @@ protected:
         return !alerts.isEmpty();
     }
 
-    // Adds through the task the add screens use; true when it failed.
-    bool runAdd(const QString &id)
+    // Adds through the task the add screens use; true when it failed. A timeout ends the test.
+    bool runAdd(const QString &id, const std::source_location &where = std::source_location::current())
     {
-        std::optional<bool> failed;
-        std::mutex mutex;
+        // Shared: a completion that comes after the wait gave up must not reach this frame.
+        struct Outcome {
+            std::mutex mutex;
+            std::optional<bool> failed;
+        };
+        const auto outcome = std::make_shared<Outcome>();
         manager().runValues().taskManager()->addToCollection({DiscItem::discTitleWithServiceId(id)})
-            .addCompletion(nullptr, [&](const auto &, const auto &result) {
-                std::lock_guard lock(mutex);
-                failed = result.isFailure();
+            .addCompletion(nullptr, [outcome](const auto &, const auto &result) {
+                std::lock_guard lock(outcome->mutex);
+                outcome->failed = result.isFailure();
             });
-        const bool done = platform::DispatchQueue::drainMain(std::chrono::seconds(30), [&] {
-            std::lock_guard lock(mutex);
-            return failed.has_value();
-        });
-        EXPECT_TRUE(done);
-        waitForIdle();
-        return done && *failed;
+        requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(30), [outcome] {
+            std::lock_guard lock(outcome->mutex);
+            return outcome->failed.has_value();
+        }), "the add task's completion", where);
+        waitForIdle(where);
+        std::lock_guard lock(outcome->mutex);
+        return *outcome->failed;
     }
 
     struct Progress {

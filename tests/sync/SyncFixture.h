@@ -10,11 +10,13 @@
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperationQueue.h"
 #include "sync/SyncStateCheck.h"
+#include "support/Waits.h"
 
 #include <QMutex>
 #include <QTimeZone>
 #include <chrono>
 #include <memory>
+#include <source_location>
 
 namespace filvano::test {
 
@@ -100,8 +102,8 @@ protected:
     }
 
     // Waits until the queue has drained and the end step has run on the main queue (a job that
-    // has not yet set its activity counts as running).
-    void waitForIdle()
+    // has not yet set its activity counts as running). A timeout ends the test.
+    void waitForIdle(const std::source_location &where = std::source_location::current())
     {
         // A state check still asking the service may start a synchronisation when it answers.
         const bool idle = platform::DispatchQueue::drainMain(std::chrono::seconds(20), [] {
@@ -109,15 +111,17 @@ protected:
                 && manager().queue().observedOperationCount() == 0
                 && manager().runValues().activity().isNull() && manager().runValues().ofItems() == 0;
         });
-        ASSERT_TRUE(idle);
+        requireReached(idle, "the synchroniser to be idle", where);
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(200));
     }
 
     // Waits for the collection list rebuild that the end step asked for (it runs off the main
-    // queue) and gives how many rebuilds were announced.
-    qsizetype waitForListLoaded()
+    // queue) and gives how many rebuilds were announced. A timeout ends the test.
+    qsizetype waitForListLoaded(const std::source_location &where = std::source_location::current())
     {
-        platform::DispatchQueue::drainMain(std::chrono::seconds(10), [this] { return !heard(listLoaded).isEmpty(); });
+        requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(10),
+                                                          [this] { return !heard(listLoaded).isEmpty(); }),
+                       "the collection list to be loaded", where);
         return heard(listLoaded).size();
     }
 

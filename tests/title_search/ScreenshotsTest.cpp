@@ -151,7 +151,7 @@ TEST_F(ScreenshotsTest, ReportFormsAndTheIMDbBrowser)
         browser->setCollectionItemType(CollectionItemType::Movie);
         present(browser);
         ASSERT_TRUE(waitFor([&] { return browser->loadingThreads() == 0 && browser->imdbId().has_value(); }));
-        waitForPagePainted(browser->webView()->engineView());
+        ASSERT_TRUE(waitForPagePainted(browser->webView()->engineView()));
         harness->saveScreenshot(QStringLiteral("imdb-browser"));
         root->dismiss(false);
         harness->settle();

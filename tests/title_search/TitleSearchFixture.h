@@ -79,7 +79,7 @@ protected:
     }
     // Runs the main queue until the condition holds; the deadline only keeps a broken page or
     // a lost reply from hanging the run.
-    static bool waitFor(const std::function<bool()> &condition)
+    [[nodiscard]] static bool waitFor(const std::function<bool()> &condition)
     {
         QDeadlineTimer deadline(60000);
         while (!condition()) {

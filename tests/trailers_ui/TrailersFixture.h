@@ -15,6 +15,7 @@
 #include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/containers/SharedWidgetScreens.h"
+#include "support/Waits.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -24,6 +25,7 @@
 #include <QTime>
 #include <chrono>
 #include <memory>
+#include <source_location>
 
 namespace filvano::test {
 
@@ -60,11 +62,12 @@ protected:
     }
 
     // The screen as the side menu makes it, shown and loaded once.
-    TrailersList *showTrailers(Harness::Device device = Harness::Device::Phone, Harness::Theme theme = Harness::Theme::White)
+    TrailersList *showTrailers(Harness::Device device = Harness::Device::Phone, Harness::Theme theme = Harness::Theme::White,
+                               const std::source_location &where = std::source_location::current())
     {
         TrailersList *trailers = showTrailersLoading(device, theme);
         if (trailers)
-            waitForLoads(trailers, 1);
+            waitForLoads(trailers, 1, where);
         return trailers;
     }
     // The same, shown with its first load still on its way.
@@ -81,11 +84,13 @@ protected:
         screen->show(root);
         return trailers;
     }
-    void waitForLoads(TrailersList *trailers, int applied)
+    // A timeout ends the test.
+    void waitForLoads(TrailersList *trailers, int applied,
+                      const std::source_location &where = std::source_location::current())
     {
-        EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [trailers, applied] {
+        requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [trailers, applied] {
             return trailers->appliedLoads() >= applied && trailers->loadContentQueue().operationCount() == 0;
-        }));
+        }), "the trailers' loads", where);
         screen->settle();
     }
 

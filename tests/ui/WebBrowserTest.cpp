@@ -135,7 +135,7 @@ struct WebBrowserTest : UiTest, FVWebBrowserViewControllerDelegate {
         screen->show(new platform::NavigationController(browser));
         return browser;
     }
-    static bool waitFor(const std::function<bool()> &condition) { return filvano::test::waitForWebEngine(condition); }
+    [[nodiscard]] static bool waitFor(const std::function<bool()> &condition) { return filvano::test::waitForWebEngine(condition); }
     bool loaded(FVWebBrowserViewController *browser, int count = 1)
     {
         return waitFor([&] { return finished.size() >= count && browser->loadingThreads() == 0; });

@@ -9,10 +9,12 @@
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/FVBaseViewController.h"
 #include "ui/controls/ProgressView.h"
+#include "support/Waits.h"
 
 #include <QMutex>
 #include <QStringList>
 #include <memory>
+#include <source_location>
 
 namespace filvano::test {
 
@@ -63,11 +65,11 @@ protected:
     }
 
     // Until the viewer's load has come back (the progress box is gone) and the main queue is idle.
-    void waitForLoad(platform::View *root)
+    void waitForLoad(platform::View *root, const std::source_location &where = std::source_location::current())
     {
-        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [root] {
+        requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [root] {
             return !root->viewWithTag(ProgressView::defaultTag);
-        }));
+        }), "the viewer's load", where);
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(20));
         m_screen->settle();
     }
