@@ -235,7 +235,9 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
         {"the direction switched", [](int round) { UserDefaultsManager::sharedManager().setCollectionSortDirection(round % 2 ? 0 : 1); }},
         {"an edit in the other direction", [](int round) { sql(QStringLiteral("update disc_items set title = 'Btitle %1', _collection_num = %1 where id_on_server = 'V30'").arg(round)); }},
     };
-    const qint64 sortTypes[] = {0, 1, 2, 8, 9, 11};
+    // Back to the first sort last: its kept values and places are found again after the rows
+    // made room for the other sorts'.
+    const qint64 sortTypes[] = {0, 1, 2, 8, 9, 11, 0};
     int round = 0;
     for (const qint64 sortType : sortTypes) {
         defaults.setCollectionSortByType(sortType);
