@@ -12,7 +12,6 @@
 
 #include <QCollator>
 #include <QHash>
-#include <QScopeGuard>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -387,17 +386,11 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
         order[i] = quint32(i);
 
     // Values and collation keys are made once per record, not once per comparison; the sort
-    // moves plain indices. The values of thousands of records take megabytes; the thread keeps
-    // their room for its next sort, as new room would be faulted in page by page each time. The
-    // secondary values have room of their own, which a sort without them gives back.
-    thread_local std::vector<SortValue> primaryRoom;
-    thread_local std::vector<SortValue> secondaryRoom;
-    std::vector<SortValue> &primaries = primaryRoom;
-    std::vector<SortValue> &secondaries = secondaryRoom;
-    const auto emptied = qScopeGuard([&primaries, &secondaries] {
-        primaries.clear();
-        secondaries.clear();
-    });
+    // moves plain indices. The values of thousands of records take megabytes, given back after
+    // the sort: rebuilds run on any of the pool's threads, and room kept per thread stayed held
+    // on each. The allocator keeps what is freed, so the next sort's room is not faulted in anew.
+    std::vector<SortValue> primaries;
+    std::vector<SortValue> secondaries;
     const CollectionItem::KeyReader readPrimary(key);
     const CollectionItem::KeyReader readSecondary(secondaryKey);
     const auto rowAt = [&rows](qsizetype i) { return rows.empty() ? nullptr : rows[size_t(i)].get(); };
@@ -477,8 +470,6 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     primaries.reserve(size_t(records.size()));
     if (secondary)
         secondaries.reserve(size_t(records.size()));
-    else
-        std::vector<SortValue>().swap(secondaries); // until a sort with them comes again
     for (qsizetype i = 0; i < records.size(); ++i) {
         primaries.push_back(primaryValue(i));
         if (secondary)

@@ -272,6 +272,10 @@ namespace {
 // directions); the least recently used goes. The title's sort value, which most sorts use
 // second, so stays while sort types come and go.
 constexpr int kKept = 8;
+// A list holds a block per title, and one sort (or a switch between the title sort and one
+// whose values are its extra fields' own) keeps two values and a place: room for two of each
+// at first, all eight once a third comes.
+constexpr int kFirstKept = 2;
 // A row read through another keeps only what is made from its own columns (a sort's extra
 // fields: mostly its sections alone), and every sort with extra fields holds such a row per
 // title: room for one of each at first, four once a second comes.
@@ -279,10 +283,10 @@ constexpr int kKeptOnBase = 4;
 constexpr int kFirstKeptOnBase = 1;
 } // namespace
 
-// The block of kept entries: `capacity` numbers, then as many values. A row's own block is made
-// whole when the first entry comes: the blocks of a list's rows then lie together in the order
-// the rows were first sorted, which later passes over every row read far faster than blocks
-// moved as they grew.
+// The block of kept entries: `capacity` numbers, then as many values. A block grows at most once,
+// to its whole size: the blocks of a list's rows then lie together in the order the rows were
+// sorted when they were made or grew, which later passes over every row read far faster than
+// blocks moved at every step.
 struct RecordRow::Derived {
     template <typename Entry>
     static constexpr int kind = std::is_same_v<Entry, KeptNumber> ? 0 : 1;
@@ -390,7 +394,7 @@ Entry &RecordRow::keptEntry(const Context &context) const
     if (const Entry *kept = findKept<Entry>(context))
         return const_cast<Entry &>(*kept);
     if (!m_derived) {
-        m_keptCapacity = quint8(m_base ? kFirstKeptOnBase : kKept);
+        m_keptCapacity = quint8(m_base ? kFirstKeptOnBase : kFirstKept);
         m_derived = Derived::make(m_keptCapacity);
     }
     const int count = m_kept[kind];

@@ -254,7 +254,9 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
     sql(QStringLiteral("insert into genres (name) values ('Mystery')"));
     sql(QStringLiteral("insert into items_genres (genre_id, disc_item_id) select (select max(rowid) from genres), rowid"
                        " from disc_items where id_on_server like 'V%' and rowid % 5 = 0"));
-    const qint64 sortTypes[] = {0, 1, 2, 8, 9, 11};
+    // Back to the first sort last: its kept values and places are found again after the rows
+    // made room for the other sorts'.
+    const qint64 sortTypes[] = {0, 1, 2, 8, 9, 11, 0};
     int round = 0;
     for (const qint64 sortType : sortTypes) {
         defaults.setCollectionSortByType(sortType);
