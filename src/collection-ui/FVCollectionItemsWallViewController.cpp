@@ -291,8 +291,10 @@ platform::CollectionViewCell *FVCollectionItemsWallViewController::cellForItemAt
     cell->updateBoxSetImageWithCoverSize(coverSize);
     cell->updateImageSizeWithCoverSize(coverSize);
     const CollectionItemPtr item = itemAtIndexPath(path);
-    if (!item)
+    if (!item) {
+        cell->setTitle(QString());
         return cell;
+    }
     cell->setTitle(item->conclusiveTitle());
     cell->label()->setHidden(!WallSettings::shared().flatWallShowItemTitle());
     cell->boxSetImageView()->setHidden(!item->value(QStringLiteral("is_box_set")).toBool());

@@ -56,17 +56,20 @@ TEST_F(WallCellTest, AFreshOrReusedCellShowsOnlyItsPlaceholder)
     cell.updatePlaceholderWithCoverSize(QSizeF(200, 280));
     EXPECT_EQ(cell.placeholder().image(), placeholder.image()) << "made once per cell";
 
-    // A title's cover, check mark, badge and backdrop go when the cell is reused.
+    // A title's check mark, badge and backdrop go when the cell is reused; its cover and title
+    // give way to the next title's placeholder and title as the wall hands the cell out.
     QImage red(93, 130, QImage::Format_RGB32);
     red.fill(Qt::red);
     cell.imageView()->setImage(platform::Image(red));
-    cell.label()->setText(QStringLiteral("Alpha"));
+    cell.setTitle(QStringLiteral("Alpha"));
     cell.setIsChecked(true, false);
     cell.setIsLentOut(true, false);
     cell.boxSetImageView()->setHidden(false);
     cell.prepareForReuse();
+    cell.updatePlaceholderWithCoverSize(cover);
+    cell.setTitle(QStringLiteral("Beta"));
     EXPECT_EQ(cell.imageView()->image().image(), placeholder.image());
-    EXPECT_TRUE(cell.label()->text().isEmpty());
+    EXPECT_EQ(cell.label()->text(), u"Beta");
     EXPECT_EQ(cell.checkedImageView()->alpha(), 0);
     EXPECT_EQ(cell.lentOutView()->alpha(), 0);
     EXPECT_TRUE(cell.boxSetImageView()->isHidden());
