@@ -291,10 +291,8 @@ platform::CollectionViewCell *FVCollectionItemsWallViewController::cellForItemAt
     cell->updateBoxSetImageWithCoverSize(coverSize);
     cell->updateImageSizeWithCoverSize(coverSize);
     const CollectionItemPtr item = itemAtIndexPath(path);
-    if (!item) {
-        cell->setTitle(QString());
+    if (!item)
         return cell;
-    }
     cell->setTitle(item->conclusiveTitle());
     cell->label()->setHidden(!WallSettings::shared().flatWallShowItemTitle());
     cell->boxSetImageView()->setHidden(!item->value(QStringLiteral("is_box_set")).toBool());

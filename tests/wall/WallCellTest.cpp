@@ -56,20 +56,17 @@ TEST_F(WallCellTest, AFreshOrReusedCellShowsOnlyItsPlaceholder)
     cell.updatePlaceholderWithCoverSize(QSizeF(200, 280));
     EXPECT_EQ(cell.placeholder().image(), placeholder.image()) << "made once per cell";
 
-    // A title's check mark, badge and backdrop go when the cell is reused; its cover and title
-    // give way to the next title's placeholder and title as the wall hands the cell out.
+    // A title's cover, check mark, badge and backdrop go when the cell is reused.
     QImage red(93, 130, QImage::Format_RGB32);
     red.fill(Qt::red);
     cell.imageView()->setImage(platform::Image(red));
-    cell.setTitle(QStringLiteral("Alpha"));
+    cell.label()->setText(QStringLiteral("Alpha"));
     cell.setIsChecked(true, false);
     cell.setIsLentOut(true, false);
     cell.boxSetImageView()->setHidden(false);
     cell.prepareForReuse();
-    cell.updatePlaceholderWithCoverSize(cover);
-    cell.setTitle(QStringLiteral("Beta"));
     EXPECT_EQ(cell.imageView()->image().image(), placeholder.image());
-    EXPECT_EQ(cell.label()->text(), u"Beta");
+    EXPECT_TRUE(cell.label()->text().isEmpty());
     EXPECT_EQ(cell.checkedImageView()->alpha(), 0);
     EXPECT_EQ(cell.lentOutView()->alpha(), 0);
     EXPECT_TRUE(cell.boxSetImageView()->isHidden());

@@ -3,10 +3,8 @@
 #include "WallFixture.h"
 
 #include "ui/services/CoverRequests.h"
-#include "model/CollectionItem.h"
 #include "model/ImageMemoryCache.h"
 #include "platform/foundation/OperationQueue.h"
-#include "platform/views/Label.h"
 #include "platform/views/View.h"
 
 #include <QImage>
@@ -27,8 +25,7 @@ protected:
         CollectionItem::clearCoversCache();
         return showWall(screen);
     }
-    // Each live cover cell shows its own record's title, and its placeholder or its own
-    // record's cover, never another's.
+    // Each live cover cell shows its placeholder or its own record's cover, never another's.
     static void expectOwnCoversOnly(FVCollectionItemsWallViewController *wall, int *covered = nullptr)
     {
         int shown = 0;
@@ -38,8 +35,6 @@ protected:
             auto *cell = dynamic_cast<WallCollectionViewCell *>(grid->cellForItemAtIndexPath(path));
             if (!cell)
                 continue;
-            EXPECT_EQ(cell->label()->text(), wall->itemAtIndexPath(path)->conclusiveTitle())
-                << "section " << path.section() << " row " << path.row();
             const QImage image = cell->imageView()->image().image();
             if (image == cell->placeholder().image())
                 continue;

@@ -240,21 +240,6 @@ void CollectionView::setBackgroundView(View *view)
 
 void CollectionView::contentOffsetDidChange()
 {
-    if (std::exchange(m_followedOrigin, false))
-        return;
-    followContentOffset();
-}
-
-void CollectionView::boundsOriginDidChange()
-{
-    // Before every subview moves to the new origin: a view reused for another item is placed at
-    // once, instead of being moved with the others and then placed.
-    followContentOffset();
-    m_followedOrigin = true;
-}
-
-void CollectionView::followContentOffset()
-{
     if (m_backgroundView)
         m_backgroundView->setFrame(bounds());
     if (m_updating)

@@ -106,7 +106,6 @@ public:
 protected:
     void layoutSubviews() override;
     void contentOffsetDidChange() override;
-    void boundsOriginDidChange() override;
     QPointF proposedTargetContentOffset(const QPointF &proposed, const QPointF &velocity) const override;
 
 private:
@@ -128,7 +127,6 @@ private:
     void ensureCounts();
     void ensureLayout();
     void updateVisibleViews();
-    void followContentOffset();
     void displayNewView(ReusableView *view, const LayoutAttributes &attributes, bool fadeIn);
     void applyAttributes(ReusableView *view, const LayoutAttributes &attributes);
     void enqueue(ReusableView *view);
@@ -155,8 +153,6 @@ private:
     SectionCounts m_counts;
     bool m_layoutValid = false;
     bool m_updating = false;
-    // The views were settled for the new origin before the subviews moved to it.
-    bool m_followedOrigin = false;
     int m_batchDepth = 0;
     QList<int> m_batchOldCounts;
     IndexPathUpdate m_pendingUpdate;

@@ -72,10 +72,8 @@ void View::setBounds(const QRectF &bounds)
     frame.moveCenter(center);
     if (bounds.topLeft() != m_boundsOrigin) {
         m_boundsOrigin = bounds.topLeft();
-        // Told before the subviews move, so a view that changes which subviews it shows for the
-        // new origin places those once.
-        boundsOriginDidChange();
         repositionSubviews();
+        boundsOriginDidChange();
     }
     if (frame != m_frame)
         setFrame(frame);
@@ -103,10 +101,6 @@ void View::applyPresentationFrame(const QRectF &frame)
 
 void View::applyPresentationTransform(const QTransform &transform)
 {
-    // A pool resets every view it takes back to the identity most already have: placing the view
-    // again would change nothing.
-    if (transform == m_presentationTransform && (!transform.isIdentity() || m_snapshot.isNull()))
-        return;
     if (m_transformScalesSubtree && m_presentationTransform.isIdentity() && !transform.isIdentity())
         beginSnapshot();
     m_presentationTransform = transform;

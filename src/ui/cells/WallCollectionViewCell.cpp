@@ -76,9 +76,9 @@ private:
     QWidget *m_painted;
 };
 
-void drawImageView(QPainter &painter, const platform::ImageView &view, const platform::Image &image,
-                   const QRectF &bounds)
+void drawImageView(QPainter &painter, const platform::ImageView &view, const QRectF &bounds)
 {
+    const platform::Image image = view.image();
     if (image.isNull())
         return;
     const QRectF target = platform::ImageView::imageRect(image.size(), bounds, view.contentMode());
@@ -94,8 +94,9 @@ void drawImageView(QPainter &painter, const platform::ImageView &view, const pla
 
 // A cover that fills its view whole, opaque and unfaded: the placeholder colour under it would
 // never show.
-bool coversOpaquely(const platform::ImageView &view, const platform::Image &image, const QRectF &bounds)
+bool coversOpaquely(const platform::ImageView &view, const QRectF &bounds)
 {
+    const platform::Image image = view.image();
     if (image.isNull() || image.image().hasAlphaChannel() || image.cornerRadius() > 0 || view.presentationAlpha() < 1
         || image.renderingMode() == platform::Image::RenderingMode::AlwaysTemplate)
         return false;
@@ -169,8 +170,8 @@ void WallCollectionViewCell::setupThemeColors()
 void WallCollectionViewCell::prepareForReuse()
 {
     platform::CollectionViewCell::prepareForReuse();
-    // The title and the cover are left to the wall, which gives every cell it hands out both:
-    // cleared here as well, each changed twice per reuse.
+    setTitle(QString());
+    showImage(m_imageView, m_placeholder);
     setAlphaAtOnce(m_checkedImageView, 0);
     setIdentityAtOnce(m_checkedImageView);
     setAlphaAtOnce(m_lentOutView, 0);
@@ -260,9 +261,7 @@ void WallCollectionViewCell::drawPart(QPainter &painter, platform::View *part)
     painter.setOpacity(alpha);
     const QColor background = part->presentationBackgroundColor();
     auto *imageView = qobject_cast<platform::ImageView *>(part);
-    // Copied once: each copy of an image view's image is a reference count taken and dropped.
-    const platform::Image image = imageView ? imageView->image() : platform::Image();
-    if (background.isValid() && background.alpha() > 0 && !(imageView && coversOpaquely(*imageView, image, bounds))) {
+    if (background.isValid() && background.alpha() > 0 && !(imageView && coversOpaquely(*imageView, bounds))) {
         if (part->cornerRadius() > 0)
             platform::paintRoundedShape(painter, bounds, ratio, part->cornerRadius(), background, 0);
         else
@@ -277,7 +276,7 @@ void WallCollectionViewCell::drawPart(QPainter &painter, platform::View *part)
                        m_label->textAlignment(), m_label->numberOfLines());
     } else if (imageView) {
         painter.save();
-        drawImageView(painter, *imageView, image, bounds);
+        drawImageView(painter, *imageView, bounds);
         painter.restore();
     }
     if (part->borderWidth() > 0)

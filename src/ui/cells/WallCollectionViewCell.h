@@ -47,8 +47,6 @@ public:
     void awakeFromNib();
     // The line under the cover; the label is left alone when it shows the text already.
     void setTitle(const QString &title);
-    // Takes off the check mark, the badge and the backdrop; the wall then gives the cell its
-    // next title and its placeholder.
     void prepareForReuse() override;
     void updatePlaceholderWithCoverSize(const QSizeF &coverSize);
     void updateBoxSetImageWithCoverSize(const QSizeF &coverSize);
