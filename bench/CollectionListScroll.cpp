@@ -1,6 +1,7 @@
 // Scrolls the small list (phone) and the big list (tablet) of a generated catalogue with a cover
-// file for every title, one screen per step. Prints per step layout plus paint (median, 95th
-// percentile) with covers cold and cached, the cells alive, the cover requests still pending
+// file for every title, one screen per step, in a few walks each starting further in. Prints per
+// step layout plus paint (median, 95th percentile; then 99th and the frames over 16 ms) with
+// covers cold and cached, the cells alive, the cover requests still pending
 // after a fast fling, and the redraw after a rebuild. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_CollectionListScroll [titles]
 #include "CoverScrollSupport.h"
@@ -57,27 +58,31 @@ void scrollList(bool tablet, qint64 tableType, const char *name)
     const double maxOffset = std::max(0.0, table->contentSize().height() - screenSize.height());
     const auto liveCells = [&] { return table->findChildren<FVMoviesTableViewCell *>().size(); };
 
-    const auto pass = [&](const char *label) {
+    const auto pass = [&](const char *label, bool cold) {
         std::vector<double> samples, cpu;
         QElapsedTimer timer;
-        for (double y = 0; y <= maxOffset; y += screenSize.height()) {
-            timer.start();
-            const double cpuStart = threadCpuMs();
-            table->setContentOffset(QPointF(0, y));
-            table->layoutIfNeeded();
-            screen.repaint();
-            samples.push_back(msSince(timer));
-            cpu.push_back(threadCpuMs() - cpuStart);
-            // Covers are made off the main thread; their answers come between frames.
-            drainCovers();
+        for (int walk = 0; walk < kWalks; ++walk) {
+            if (cold)
+                CollectionItem::coversCache().removeAllObjects();
+            for (double y = walkStart(walk, screenSize.height()); y <= maxOffset; y += screenSize.height()) {
+                timer.start();
+                const double cpuStart = threadCpuMs();
+                table->setContentOffset(QPointF(0, y));
+                table->layoutIfNeeded();
+                screen.repaint();
+                samples.push_back(msSince(timer));
+                cpu.push_back(threadCpuMs() - cpuStart);
+                // Covers are made off the main thread; their answers come between frames.
+                drainCovers();
+            }
         }
         char line[96];
         std::snprintf(line, sizeof line, "%s, covers %s", name, label);
         print(line, samples, cpu, liveCells());
+        printSpread(line, samples, cpu);
     };
-    CollectionItem::coversCache().removeAllObjects();
-    pass("cold");
-    pass("cached");
+    pass("cold", true);
+    pass("cached", false);
 
     // A fling: many screens in a row without a pause for the cover queue.
     CollectionItem::coversCache().removeAllObjects();

@@ -1,6 +1,7 @@
 // Scrolls the titles flow of a generated catalogue with a cover file for every title, one screen
 // per step from end to end, with 1, 3 and 5 rows on a landscape phone and on a tablet. Prints per
-// step layout plus paint (median, 95th percentile) while covers are made and with covers cached,
+// step layout plus paint (median, 95th percentile; then 99th and the frames over 16 ms, over a
+// few walks each starting further in) while covers are made and with covers cached,
 // the cells alive, the cover creations pending after a fling of 100 screens in one second
 // against the covers visible, and the main-thread time of a delivered cover. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_CoverFlowScroll [titles]
@@ -61,32 +62,37 @@ void scrollFlow(bool tablet, qint64 rows)
 
     const double maxOffset = std::max(0.0, band->contentSize().width() - screenSize.width());
     const auto pass = [&](const char *label, bool made) {
-        if (made)
-            CollectionItem::clearCoversCache();
-        std::vector<double> samples;
+        std::vector<double> samples, cpu;
         qsizetype mostLive = 0;
         int missed = 0;
-        for (double x = 0; x <= maxOffset; x += screenSize.width()) {
-            if (!made) {
+        for (int walk = 0; walk < kWalks; ++walk) {
+            if (made)
+                CollectionItem::clearCoversCache();
+            for (double x = walkStart(walk, screenSize.width()); x <= maxOffset; x += screenSize.width()) {
+                if (!made) {
+                    band->setContentOffset(QPointF(x, 0));
+                    band->layoutIfNeeded();
+                    screen.repaint();
+                    drainCovers();
+                    band->setContentOffset(QPointF(std::max(0.0, x - screenSize.width()), 0));
+                    band->layoutIfNeeded();
+                }
+                timer.start();
+                const double cpuStart = threadCpuMs();
                 band->setContentOffset(QPointF(x, 0));
                 band->layoutIfNeeded();
                 screen.repaint();
-                drainCovers();
-                band->setContentOffset(QPointF(std::max(0.0, x - screenSize.width()), 0));
-                band->layoutIfNeeded();
+                samples.push_back(msSince(timer));
+                cpu.push_back(threadCpuMs() - cpuStart);
+                mostLive = std::max(mostLive, liveCells());
+                if (made)
+                    platform::DispatchQueue::drainMain(std::chrono::milliseconds(2));
+                else
+                    missed += flow->pendingCoverRequests();
             }
-            timer.start();
-            band->setContentOffset(QPointF(x, 0));
-            band->layoutIfNeeded();
-            screen.repaint();
-            samples.push_back(msSince(timer));
-            mostLive = std::max(mostLive, liveCells());
-            if (made)
-                platform::DispatchQueue::drainMain(std::chrono::milliseconds(2));
-            else
-                missed += flow->pendingCoverRequests();
         }
         print(name, label, samples);
+        printSpread(name, samples, cpu);
         if (!made)
             std::printf("%-26s   covers missing the cache while timed %d; the cache holds %d covers, %.1f MB\n", name,
                         missed, CollectionItem::coversCache().count(),

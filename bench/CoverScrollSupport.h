@@ -43,6 +43,38 @@ inline void print(const char *name, const char *what, const std::vector<double> 
                 percentile(samples, 0.5), percentile(samples, 0.95));
 }
 
+// A frame over this misses a 60 Hz display's refresh.
+constexpr double kFrameBudgetMs = 16;
+
+// Each timed pass walks the content this many times, each walk starting a further share of a
+// screen in: a p95 of one walk's 80 frames is its fifth-worst frame, which a loaded machine
+// moves at will.
+constexpr int kWalks = 4;
+
+inline double walkStart(int walk, double screen)
+{
+    return screen * walk / kWalks;
+}
+
+inline qsizetype framesOver(const std::vector<double> &samples, double limit)
+{
+    return std::count_if(samples.begin(), samples.end(), [limit](double ms) { return ms > limit; });
+}
+
+// The tail of the same steps, wall and main-thread processor time; with no processor times
+// given, the wall time alone.
+inline void printSpread(const char *name, const std::vector<double> &wall, const std::vector<double> &cpu = {})
+{
+    std::printf("%-26s   p50 %7.3f  p95 %7.3f  p99 %7.3f ms, over %.0f ms %lld of %zu", name, percentile(wall, 0.5),
+                percentile(wall, 0.95), percentile(wall, 0.99), kFrameBudgetMs,
+                static_cast<long long>(framesOver(wall, kFrameBudgetMs)), wall.size());
+    if (!cpu.empty())
+        std::printf("  (cpu p50 %7.3f  p95 %7.3f  p99 %7.3f, over %.0f ms %lld)", percentile(cpu, 0.5),
+                    percentile(cpu, 0.95), percentile(cpu, 0.99), kFrameBudgetMs,
+                    static_cast<long long>(framesOver(cpu, kFrameBudgetMs)));
+    std::printf("\n");
+}
+
 // Covers decoded since the last report, in all and on the main thread (which must stay 0).
 inline std::atomic<int> &decodes(bool onMainThread)
 {

@@ -1,7 +1,8 @@
 // Scrolls the cover wall of a generated catalogue with a cover file for every title, one screen
-// per step, on a phone (3 per row) and a tablet (5 and 15 per row). Prints per step layout plus
-// paint (median, 95th percentile) with covers cached and while they are made, the layout's
-// preparation, the cells alive, the cold fill of the first screen, the cover creations pending
+// per step, in a few walks each starting further in, on a phone (3 per row) and a tablet (5 and
+// 15 per row). Prints per step layout plus paint (median, 95th percentile; then 99th and the
+// frames over 16 ms) with covers cached and while they are made, the layout's preparation, the
+// cells alive, the cold fill of the first screen, the cover creations pending
 // after 100 screens in one second, and the main-thread time of a single-title refresh and of a
 // delivered cover. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_WallScroll [titles] [per row: 3, 5 or 15, else all]
@@ -90,42 +91,48 @@ void scrollWall(bool tablet, qint64 perRow)
 
     const double maxOffset = std::max(0.0, grid->contentSize().height() - screenSize.height());
     const auto pass = [&](const char *label, bool made) {
-        if (made)
-            CollectionItem::clearCoversCache();
         const int preparedBefore = layout->preparationCount();
         std::vector<double> samples, cpu;
         qsizetype mostLive = 0, mostVisible = 0;
         int missed = 0, mostQueued = 0;
-        for (double y = 308; y <= maxOffset; y += screenSize.height()) {
-            if (!made) {
-                // The cache holds only a few screens of covers: the step's own and those of the
-                // screen it comes from are put there first, so nothing is made while it is timed.
-                const double from = y > 308 ? y - screenSize.height() : std::min(maxOffset, y + screenSize.height());
-                for (const double at : {y, from}) {
-                    grid->setContentOffset(QPointF(0, at));
-                    grid->layoutIfNeeded();
-                    screen.repaint();
-                    drainCovers();
-                }
-            }
-            timer.start();
-            const double cpuStart = threadCpuMs();
-            grid->setContentOffset(QPointF(0, y));
-            grid->layoutIfNeeded();
-            screen.repaint();
-            samples.push_back(msSince(timer));
-            cpu.push_back(threadCpuMs() - cpuStart);
-            mostLive = std::max(mostLive, liveCells());
-            mostVisible = std::max(mostVisible, visibleCovers());
-            // Every queued creation is an entry the queue's scheduling keeps under its lock.
-            mostQueued = std::max(mostQueued, CollectionItem::coversCreateOperationQueue().operationCount());
-            // While covers are made they come back between frames.
+        for (int walk = 0; walk < kWalks; ++walk) {
             if (made)
-                platform::DispatchQueue::drainMain(std::chrono::milliseconds(2));
-            else
-                missed += wall->pendingCoverRequests();
+                CollectionItem::clearCoversCache();
+            const double first = 308 + walkStart(walk, screenSize.height());
+            for (double y = first; y <= maxOffset; y += screenSize.height()) {
+                if (!made) {
+                    // The cache holds only a few screens of covers: the step's own and those of
+                    // the screen it comes from are put there first, so nothing is made while it
+                    // is timed.
+                    const double from =
+                        y > first ? y - screenSize.height() : std::min(maxOffset, y + screenSize.height());
+                    for (const double at : {y, from}) {
+                        grid->setContentOffset(QPointF(0, at));
+                        grid->layoutIfNeeded();
+                        screen.repaint();
+                        drainCovers();
+                    }
+                }
+                timer.start();
+                const double cpuStart = threadCpuMs();
+                grid->setContentOffset(QPointF(0, y));
+                grid->layoutIfNeeded();
+                screen.repaint();
+                samples.push_back(msSince(timer));
+                cpu.push_back(threadCpuMs() - cpuStart);
+                mostLive = std::max(mostLive, liveCells());
+                mostVisible = std::max(mostVisible, visibleCovers());
+                // Every queued creation is an entry the queue's scheduling keeps under its lock.
+                mostQueued = std::max(mostQueued, CollectionItem::coversCreateOperationQueue().operationCount());
+                // While covers are made they come back between frames.
+                if (made)
+                    platform::DispatchQueue::drainMain(std::chrono::milliseconds(2));
+                else
+                    missed += wall->pendingCoverRequests();
+            }
         }
         print(name, label, samples, cpu);
+        printSpread(name, samples, cpu);
         if (!made)
             std::printf("%-26s   covers missing the cache while timed %d; the cache holds %d covers, %.1f MB\n", name,
                         missed, CollectionItem::coversCache().count(),
