@@ -13,10 +13,20 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Switch.h"
 #include "platform/views/Window.h"
+#include "platform/views/Toolbar.h"
+#include "platform/views/TableView.h"
+#include "platform/views/SearchBar.h"
+#include "platform/views/TextField.h"
+#include "ui/theme/FVThemeManager.h"
 #include "platform/views/NavigationController.h"
 #include "ui/containers/Storyboard.h"
 
+#include <QColor>
+#include <QImage>
+#include <QPainter>
 #include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -248,6 +258,53 @@ TEST_F(AddingTest, TheAddPanelSceneIsAFormSheetOnTheTabletAndFullScreenOnThePhon
     ASSERT_TRUE(navigation);
     EXPECT_TRUE(dynamic_cast<SearchCollectionItemViewController *>(navigation->topViewController()));
     delete scene;
+}
+
+
+// A dark bar kept a light background of its own under its image: where a window scaled to fit
+// its screen cuts the sheet's edge pixel, that colour showed as a grey seam at the bar's end.
+TEST_F(AddingTest, TheSheetToolbarHasNoSeamWhenTheTabletWindowIsScaledDown)
+{
+    showRoot(ScreenHarness::Device::Tablet, ScreenHarness::Theme::Black);
+    platform::Device::setIdiom(platform::Device::Idiom::Pad);
+    settings().setApplicationTheme(FVThemeManager::blackTheme);
+    settings().defs().setValue(SearchCollectionItemViewController::dontShowHelpKey, true);
+    SearchCollectionItemViewController::presentFrom(root);
+    harness->settle();
+    auto *navigation = dynamic_cast<platform::NavigationController *>(root->presentedViewController());
+    ASSERT_TRUE(navigation);
+    auto *screen = dynamic_cast<SearchCollectionItemViewController *>(navigation->topViewController());
+    ASSERT_TRUE(screen);
+    // The toolbar comes back once the field loses the keyboard to a click on the list.
+    screen->searchBar()->textField()->becomeFirstResponder();
+    harness->settle();
+    ASSERT_TRUE(navigation->isToolbarHidden());
+    harness->clickInWindow(screen->tableView());
+    harness->settle();
+    ASSERT_FALSE(navigation->isToolbarHidden());
+    EXPECT_TRUE(harness->layoutIsSound());
+
+    // As a 1300-pixel-high screen shows the 1366-point tablet window.
+    constexpr double scale = 1276.0 / 1366.0;
+    platform::Window &window = harness->window();
+    QImage seen((QSizeF(window.size()) * scale).toSize(), QImage::Format_RGB32);
+    seen.fill(Qt::black);
+    {
+        QPainter painter(&seen);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.scale(scale, scale);
+        window.render(&painter);
+    }
+    platform::Toolbar *bar = navigation->toolbar();
+    const QRectF shown(QRectF(bar->mapTo(&window, QPoint(0, 0)), QSizeF(bar->size())));
+    const int y = int(shown.center().y() * scale);
+    const QColor middle = seen.pixelColor(int(shown.center().x() * scale), y);
+    // The first and the last pixel the bar covers most of.
+    for (const int x : {int(shown.left() * scale), int(shown.right() * scale) - 1}) {
+        SCOPED_TRACE(x);
+        const QColor end = seen.pixelColor(x, y);
+        EXPECT_LE(qAbs(end.lightness() - middle.lightness()), 4) << qPrintable(end.name()) << " " << qPrintable(middle.name());
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/views/Appearance.h"
 #include "platform/views/BarButtonItem.h"
 
+#include <QColor>
+#include <QImage>
 #include <QPainter>
 
 namespace platform {
@@ -14,8 +16,21 @@ constexpr double kItemSpacing = 8;
 
 Toolbar::Toolbar(QWidget *parent) : View(parent)
 {
-    setBackgroundColor(QColor(248, 248, 248));
-    connect(&Appearance::shared(), &Appearance::changed, this, [this] { update(); });
+    applyBackgroundColor();
+    connect(&Appearance::shared(), &Appearance::changed, this, [this] {
+        applyBackgroundColor();
+        update();
+    });
+}
+
+void Toolbar::applyBackgroundColor()
+{
+    // The colour under the image shows where a scaled window cuts an edge pixel: it has to be
+    // the image's own, or a dark bar gets a light seam along its edges.
+    const Image background = backgroundImage();
+    const QImage pixels = background.image();
+    const QColor middle = pixels.isNull() ? QColor() : pixels.pixelColor(pixels.width() / 2, pixels.height() / 2);
+    setBackgroundColor(middle.isValid() && middle.alpha() == 255 ? middle : QColor(248, 248, 248));
 }
 
 Image Toolbar::backgroundImage() const
@@ -26,6 +41,7 @@ Image Toolbar::backgroundImage() const
 void Toolbar::setBackgroundImage(const std::optional<Image> &image)
 {
     m_backgroundImage = image;
+    applyBackgroundColor();
     update();
 }
 

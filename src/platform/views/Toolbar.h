@@ -38,6 +38,7 @@ protected:
     void draw(QPainter &painter, const QRectF &rect) override;
 
 private:
+    void applyBackgroundColor();
     void replaceItems(const QList<BarButtonItem *> &items);
 
     struct Entry {
