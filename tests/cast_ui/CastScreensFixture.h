@@ -17,7 +17,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <source_location>
 
 namespace filvano::test {
 
@@ -52,7 +51,7 @@ protected:
     }
 
     // A timeout ends the test.
-    void connect(const std::source_location &where = std::source_location::current())
+    void connect(const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         // Shared: a completion that comes after the wait gave up must not reach this frame.
         const auto done = std::make_shared<bool>(false);
@@ -65,7 +64,7 @@ protected:
     }
 
     // Casts `item` through the manager, as another screen would have.
-    void cast(const FVPlayItem &item, const std::source_location &where = std::source_location::current())
+    void cast(const FVPlayItem &item, const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         const auto done = std::make_shared<bool>(false);
         manager().loadMediaForPlayItem(item, 0, true, [done](const std::optional<platform::Error> &error) {

@@ -11,7 +11,6 @@
 #include <QSet>
 #include <QStringList>
 #include <memory>
-#include <source_location>
 
 // A catalogue of five titles written with plain SQL, so every filter and sort has a title that
 // holds the value and one that lacks it:
@@ -92,7 +91,7 @@ protected:
     }
 
     // Rebuilds the list and waits for its publication on the main thread; a timeout ends the test.
-    static std::shared_ptr<const CollectionItems> rebuild(const std::source_location &where = std::source_location::current())
+    static std::shared_ptr<const CollectionItems> rebuild(const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         // Shared: a completion that comes after the wait gave up must not reach this frame.
         const auto done = std::make_shared<bool>(false);

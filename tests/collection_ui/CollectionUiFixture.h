@@ -19,7 +19,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <memory>
-#include <source_location>
 
 namespace filvano::test {
 
@@ -53,7 +52,7 @@ protected:
 
     // Rebuilds the collection list and waits until the new one is published; a timeout ends the
     // test.
-    static std::shared_ptr<const CollectionItems> rebuildList(const std::source_location &where = std::source_location::current())
+    static std::shared_ptr<const CollectionItems> rebuildList(const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         // Shared: a completion that comes after the wait gave up must not reach this frame.
         const auto done = std::make_shared<bool>(false);

@@ -14,7 +14,6 @@
 #include "support/Waits.h"
 
 #include <QLineEdit>
-#include <source_location>
 
 namespace filvano::test {
 
@@ -44,7 +43,7 @@ protected:
     // Types the text and presses the keyboard's search key, then waits for the reply and the
     // catalogue step.
     void search(ContributionCollectionItemSearch &list, platform::ViewController *screen, const QString &text,
-                const std::source_location &where = std::source_location::current())
+                const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         clearSearchText(list);
         QLineEdit *field = list.searchBar()->textField()->editor();
@@ -55,7 +54,7 @@ protected:
     }
     // A timeout ends the test.
     void waitUntilSearched(ContributionCollectionItemSearch &list, platform::ViewController *screen,
-                           const std::source_location &where = std::source_location::current())
+                           const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20),
                                                           [screen] { return !screen->view()->viewWithTag(ProgressView::defaultTag); }),

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 #include <memory>
-#include <source_location>
 
 namespace filvano::test {
 namespace {
@@ -37,7 +36,7 @@ protected:
     }
 
     // A timeout ends the test.
-    static void waitFor(DetailsMediaLoader &loader, const std::source_location &where = std::source_location::current())
+    static void waitFor(DetailsMediaLoader &loader, const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&loader] {
             return loader.queue().operationCount() == 0 && loader.inFriendsCollectionQueue().operationCount() == 0;

@@ -16,7 +16,6 @@
 #include "ui/containers/SharedWidgetScreens.h"
 #include "support/Waits.h"
 
-#include <source_location>
 
 namespace filvano::test {
 
@@ -43,7 +42,7 @@ protected:
                                                 ScreenHarness::Device device = ScreenHarness::Device::Phone,
                                                 ScreenHarness::Theme theme = ScreenHarness::Theme::White,
                                                 const std::function<void(FVCollectionItemDetailsViewController &)> &configure = {},
-                                                const std::source_location &where = std::source_location::current())
+                                                const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         m_screen.reset();
         m_screen = std::make_unique<ScreenHarness>(device, theme);
@@ -58,7 +57,7 @@ protected:
 
     // A timeout ends the test.
     void waitForLoads(FVCollectionItemDetailsViewController *details,
-                      const std::source_location &where = std::source_location::current())
+                      const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [details] {
             return details->mediaLoader().queue().operationCount() == 0 && details->mediaLoader().inFriendsCollectionQueue().operationCount() == 0;

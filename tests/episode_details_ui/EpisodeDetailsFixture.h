@@ -24,7 +24,6 @@
 
 #include <QMutex>
 #include <QPointer>
-#include <source_location>
 
 namespace filvano::test {
 
@@ -138,7 +137,7 @@ protected:
     EpisodeDetails *open(const std::shared_ptr<EpisodeItem> &episode, EpisodeDetailsDelegate *delegate = nullptr,
                          ScreenHarness::Device device = ScreenHarness::Device::Phone,
                          ScreenHarness::Theme theme = ScreenHarness::Theme::White, bool wait = true,
-                         const std::source_location &where = std::source_location::current())
+                         const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         m_screen.reset();
         m_screen = std::make_unique<ScreenHarness>(device, theme);
@@ -165,7 +164,7 @@ protected:
     }
 
     // A timeout ends the test.
-    void waitForLoads(EpisodeDetails *details, const std::source_location &where = std::source_location::current())
+    void waitForLoads(EpisodeDetails *details, const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [details] { return !details->isLoading(); }),
                        "the episode screen's loads", where);

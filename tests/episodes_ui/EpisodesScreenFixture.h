@@ -15,7 +15,6 @@
 #include "ui/containers/FVBaseViewController.h"
 #include "support/Waits.h"
 
-#include <source_location>
 
 namespace filvano::test {
 
@@ -93,7 +92,7 @@ protected:
     FVEpisodesViewController *open(const CollectionItemPtr &item, ScreenHarness::Device device = ScreenHarness::Device::Phone,
                                    ScreenHarness::Theme theme = ScreenHarness::Theme::White,
                                    const std::function<void(FVEpisodesViewController &)> &configure = {},
-                                   const std::source_location &where = std::source_location::current())
+                                   const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         m_screen.reset();
         m_screen = std::make_unique<ScreenHarness>(device, theme);
@@ -108,7 +107,7 @@ protected:
     // Until the list took the newest load's episodes, not just until the worker is done. A
     // timeout ends the test.
     void waitForLoads(FVEpisodesViewController *episodes,
-                      const std::source_location &where = std::source_location::current())
+                      const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [episodes] {
             return episodes->pendingLoads() == 0;

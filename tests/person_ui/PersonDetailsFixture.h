@@ -21,7 +21,6 @@
 #include <QStringList>
 #include <chrono>
 #include <memory>
-#include <source_location>
 
 namespace filvano::test {
 
@@ -69,7 +68,7 @@ insert into persons (name, type, role, disc_item_id, movie_item_id, serie_item_i
     // Shows a person screen in a navigation controller and waits for its content and photo.
     PersonDetails *showPerson(const QString &name, Harness::Device device = Harness::Device::Phone,
                               Harness::Theme theme = Harness::Theme::White,
-                              const std::source_location &where = std::source_location::current())
+                              const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         auto *details = new PersonDetails;
         details->setPersonName(name);
@@ -86,7 +85,7 @@ insert into persons (name, type, role, disc_item_id, movie_item_id, serie_item_i
         screen->settle();
     }
     // A timeout ends the test.
-    void waitForContent(PersonDetails *details, const std::source_location &where = std::source_location::current())
+    void waitForContent(PersonDetails *details, const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [details] {
             return details->startedLoads() > 0 && details->finishedLoads() == details->startedLoads()

@@ -19,7 +19,6 @@
 
 #include <QPainter>
 #include <QPointer>
-#include <source_location>
 
 namespace filvano::test {
 
@@ -134,7 +133,7 @@ protected:
     PostersSelectionViewController *open(const CollectionItemPtr &item, unsigned mode, int type,
                                          ScreenHarness::Device device = ScreenHarness::Device::Phone,
                                          ScreenHarness::Theme theme = ScreenHarness::Theme::White,
-                                         const std::source_location &where = std::source_location::current())
+                                         const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         m_screen.reset();
         m_screen = std::make_unique<ScreenHarness>(device, theme);
@@ -161,7 +160,7 @@ protected:
 
     // Until the list is in and its thumbnails are loaded; a timeout ends the test.
     void waitForList(const QPointer<PostersSelectionViewController> &shown,
-                     const std::source_location &where = std::source_location::current())
+                     const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         APIRequest::waitUntilQueueIsIdle();
         requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [shown] {

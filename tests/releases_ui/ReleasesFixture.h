@@ -25,7 +25,6 @@
 #include <QTime>
 #include <chrono>
 #include <memory>
-#include <source_location>
 
 namespace filvano::test {
 
@@ -60,7 +59,7 @@ protected:
 
     // The screen as the side menu makes it, shown and loaded once.
     Releases *showReleases(Harness::Device device = Harness::Device::Phone, Harness::Theme theme = Harness::Theme::White,
-                           const std::source_location &where = std::source_location::current())
+                           const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         platform::Device::setIdiom(device == Harness::Device::Tablet ? platform::Device::Idiom::Pad
                                                                       : platform::Device::Idiom::Phone);
@@ -85,7 +84,7 @@ protected:
     }
     // A timeout ends the test.
     void waitForLoads(Releases *releases, int applied,
-                      const std::source_location &where = std::source_location::current())
+                      const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [releases, applied] {
             return releases->appliedLoads() >= applied && releases->loadContentQueue().operationCount() == 0;

@@ -4,7 +4,6 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <source_location>
 #include <string>
 
 namespace filvano::test {
@@ -14,7 +13,7 @@ bool ranPastTheWait = false;
 int calledAt = 0;
 
 // A fixture's helper around a wait, as the screen fixtures have them.
-void openScreen(const std::source_location &where = std::source_location::current())
+void openScreen(const filvano::test::CallSite &where = filvano::test::CallSite::current())
 {
     requireReached(false, "the screen's loads", where);
     ranPastTheWait = true;
@@ -22,7 +21,7 @@ void openScreen(const std::source_location &where = std::source_location::curren
 
 void aTestBody()
 {
-    calledAt = int(std::source_location::current().line()) + 1;
+    calledAt = int(filvano::test::CallSite::current().line()) + 1;
     openScreen();
     ranPastTheWait = true;
 }
@@ -42,7 +41,7 @@ TEST(WaitsTest, ATimedOutWaitEndsTheTestAndNamesTheCallersLine)
     ASSERT_EQ(failures.size(), 1);
     const ::testing::TestPartResult &failure = failures.GetTestPartResult(0);
     EXPECT_EQ(failure.line_number(), calledAt);
-    EXPECT_EQ(std::string(failure.file_name()), std::string(std::source_location::current().file_name()));
+    EXPECT_EQ(std::string(failure.file_name()), std::string(filvano::test::CallSite::current().file_name()));
     EXPECT_THAT(failure.message(), ::testing::HasSubstr("timed out waiting for the screen's loads"));
 
     requireReached(true, "a state already reached");

@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <source_location>
 
 namespace filvano::test {
 
@@ -39,7 +38,7 @@ protected:
     // Starts a full synchronisation as the synchronise button does and waits for its end step; a
     // timeout ends the test.
     void synchronize(bool silent = false, bool fullSync = false,
-                     const std::source_location &where = std::source_location::current())
+                     const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         if (fullSync)
             settings().defs().setValue(FVNetworkManager::needFullSyncKey, true);
@@ -103,7 +102,7 @@ protected:
     }
 
     // Adds through the task the add screens use; true when it failed. A timeout ends the test.
-    bool runAdd(const QString &id, const std::source_location &where = std::source_location::current())
+    bool runAdd(const QString &id, const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         // Shared: a completion that comes after the wait gave up must not reach this frame.
         struct Outcome {

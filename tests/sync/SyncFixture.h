@@ -16,7 +16,6 @@
 #include <QTimeZone>
 #include <chrono>
 #include <memory>
-#include <source_location>
 
 namespace filvano::test {
 
@@ -103,7 +102,7 @@ protected:
 
     // Waits until the queue has drained and the end step has run on the main queue (a job that
     // has not yet set its activity counts as running). A timeout ends the test.
-    void waitForIdle(const std::source_location &where = std::source_location::current())
+    void waitForIdle(const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         // A state check still asking the service may start a synchronisation when it answers.
         const bool idle = platform::DispatchQueue::drainMain(std::chrono::seconds(20), [] {
@@ -117,7 +116,7 @@ protected:
 
     // Waits for the collection list rebuild that the end step asked for (it runs off the main
     // queue) and gives how many rebuilds were announced. A timeout ends the test.
-    qsizetype waitForListLoaded(const std::source_location &where = std::source_location::current())
+    qsizetype waitForListLoaded(const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(10),
                                                           [this] { return !heard(listLoaded).isEmpty(); }),

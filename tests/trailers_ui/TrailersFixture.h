@@ -25,7 +25,6 @@
 #include <QTime>
 #include <chrono>
 #include <memory>
-#include <source_location>
 
 namespace filvano::test {
 
@@ -63,7 +62,7 @@ protected:
 
     // The screen as the side menu makes it, shown and loaded once.
     TrailersList *showTrailers(Harness::Device device = Harness::Device::Phone, Harness::Theme theme = Harness::Theme::White,
-                               const std::source_location &where = std::source_location::current())
+                               const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         TrailersList *trailers = showTrailersLoading(device, theme);
         if (trailers)
@@ -86,7 +85,7 @@ protected:
     }
     // A timeout ends the test.
     void waitForLoads(TrailersList *trailers, int applied,
-                      const std::source_location &where = std::source_location::current())
+                      const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [trailers, applied] {
             return trailers->appliedLoads() >= applied && trailers->loadContentQueue().operationCount() == 0;

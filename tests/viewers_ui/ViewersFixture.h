@@ -14,7 +14,6 @@
 #include <QMutex>
 #include <QStringList>
 #include <memory>
-#include <source_location>
 
 namespace filvano::test {
 
@@ -65,7 +64,7 @@ protected:
     }
 
     // Until the viewer's load has come back (the progress box is gone) and the main queue is idle.
-    void waitForLoad(platform::View *root, const std::source_location &where = std::source_location::current())
+    void waitForLoad(platform::View *root, const filvano::test::CallSite &where = filvano::test::CallSite::current())
     {
         requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [root] {
             return !root->viewWithTag(ProgressView::defaultTag);
