@@ -1,0 +1,283 @@
+#include "database/CollectionListArrangement.h"
+#include "database/CollectionListArrangementParts.h"
+
+#include "collection/FVCustomSortDescriptor.h"
+#include "database/CollectionSections.h"
+#include "database/RecordRow.h"
+#include "database/RowKeeper.h"
+#include "model/CollectionItem.h"
+#include "model/RecordSettings.h"
+#include "platform/foundation/Collation.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Paths.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+// How a sorted list falls into sections, and the order of those sections.
+
+void CollectionListArrangement::orderSections(QStringList &sequence, const QVariantMap &sorting, bool ascending)
+{
+    if (sequence.size() <= 1)
+        return;
+    if (sorting.value(QStringLiteral("sort-sections")).toBool()) {
+        // As Collation::compare, with each title's collation key made once: a list can have
+        // thousands of sections (one per director).
+        QCollator collator(platform::Collation::locale());
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+        keys.reserve(size_t(sequence.size()));
+        for (qsizetype i = 0; i < sequence.size(); ++i)
+            keys.emplace_back(collator.sortKey(sequence.at(i)), i);
+        std::stable_sort(keys.begin(), keys.end(), [ascending](const auto &a, const auto &b) {
+            const int order = a.first.compare(b.first);
+            return ascending ? order < 0 : order > 0;
+        });
+        QStringList sorted;
+        sorted.reserve(sequence.size());
+        for (const auto &key : keys)
+            sorted.append(sequence.at(key.second));
+        sequence = std::move(sorted);
+    }
+    if (sorting.contains(QStringLiteral("sort-order"))) {
+        QStringList known;
+        for (const QVariant &title : sorting.value(QStringLiteral("sort-order")).toList())
+            known.append(title.toString());
+        if (!ascending)
+            std::reverse(known.begin(), known.end());
+        QStringList picked;
+        for (const QString &title : std::as_const(known)) {
+            const QString localized = platform::localized(title);
+            if (sequence.removeOne(localized))
+                picked.append(localized);
+        }
+        sequence = ascending ? sequence + picked : picked + sequence;
+    }
+}
+
+std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const CollectionItemList &records,
+                                                                       const QVariantMap &sorting, bool ascending,
+                                                                       const QVariantList &groupsInfo,
+                                                                       const QString &notSpecifiedTitle, const Rows *rows,
+                                                                       SectionTitles *held, const CollectionItems *previous)
+{
+    const bool rowsGiven = rows && rows->size() == size_t(records.size());
+    auto items = std::make_shared<CollectionItems>();
+    items->count = records.size();
+    const QString mode = sorting.value(QStringLiteral("sections-distribution-mode")).toString();
+    const QString sectionKey = sorting.value(QStringLiteral("section-title-key")).toString();
+    CollectionSections::Titler titler(mode, groupsInfo, QDateTime::currentDateTimeUtc());
+    const QString listedContext = CollectionListArrangementParts::sectionRowContext(mode, sectionKey);
+    const RecordRow::Context sectionContext(listedContext.isEmpty() ? CollectionListArrangementParts::groupsRowContext(mode, sectionKey, groupsInfo)
+                                                                    : listedContext);
+    // Titles that hang on the row alone: those of the last list for its unchanged rows, and
+    // handed back for the next one.
+    const bool titlesHeld = held && !listedContext.isEmpty();
+    if (titlesHeld)
+        held->resize(size_t(records.size()));
+    else if (held)
+        held->clear();
+    RowKeeper sectionKeeper(sectionContext.isEmpty() ? QStringList() : CollectionListArrangementParts::columnsRead(sectionKey));
+    const CollectionItem::KeyReader readSection(sectionKey);
+    // Each record's sections first (its titles kept with its row as the titler's shared list,
+    // which the records of one value share), then each section's records placed in a list of
+    // its exact size: nothing is allocated per record or grown per section.
+    QHash<QString, qsizetype> sectionIndex;
+    std::vector<qsizetype> sectionSizes;
+    std::vector<qsizetype> placements; // the records' sections, record after record
+    std::vector<qsizetype> placed(size_t(records.size())); // per record, or 0 for none
+    placements.reserve(size_t(records.size()));
+    // Records of one value share one title list: its sections are found once, by the list.
+    QHash<const std::optional<QStringList> *, qsizetype> sectionsOfTitles; // -> its start in titlesSections
+    std::vector<qsizetype> titlesSections;
+    std::vector<CollectionSections::Titler::Titles> titlesSeen; // keeps each one's address its own
+    qsizetype notSpecifiedCount = 0;
+    qsizetype lastSection = -1;
+    const auto sectionFor = [&](const QString &sectionTitle) {
+        auto it = sectionIndex.constFind(sectionTitle);
+        if (it == sectionIndex.constEnd()) {
+            it = sectionIndex.insert(sectionTitle, qsizetype(sectionSizes.size()));
+            items->sectionSequence.append(sectionTitle);
+            sectionSizes.push_back(0);
+        }
+        return *it;
+    };
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const CollectionItem &record = *records.at(i);
+        std::shared_ptr<const RecordRow> asked;
+        const RecordRow *row = nullptr;
+        if (!sectionContext.isEmpty()) {
+            if (rowsGiven) {
+                row = (*rows)[size_t(i)].get();
+            } else {
+                asked = record.row();
+                row = asked.get();
+            }
+        }
+        const auto title = [&] {
+            const QVariant value = sectionKey.isEmpty() ? QVariant() : readSection(record);
+            return titler.sharedTitlesFor(record, value);
+        };
+        CollectionSections::Titler::Titles titles = titlesHeld ? (*held)[size_t(i)] : nullptr;
+        if (titles) {
+        } else if (!row) {
+            titles = title();
+        } else {
+            const RecordRow *kept = sectionKeeper.of(row);
+            titles = std::static_pointer_cast<const std::optional<QStringList>>(kept->derived(sectionContext));
+            if (!titles) {
+                titles = title();
+                kept->keepDerived(sectionContext, titles);
+            }
+        }
+        if (titlesHeld)
+            (*held)[size_t(i)] = titles;
+        if (!*titles || (*titles)->isEmpty()) {
+            ++notSpecifiedCount;
+            continue;
+        }
+        const qsizetype titleCount = (*titles)->size();
+        if (titleCount == 1) {
+            // Sorted records come in runs of one section: the last one found is asked first.
+            const QString &sectionTitle = (*titles)->front();
+            if (lastSection < 0 || sectionTitle != items->sectionSequence.at(lastSection))
+                lastSection = sectionFor(sectionTitle);
+            ++sectionSizes[size_t(lastSection)];
+            placements.push_back(lastSection);
+        } else {
+            auto known = sectionsOfTitles.constFind(titles.get());
+            if (known == sectionsOfTitles.constEnd()) {
+                known = sectionsOfTitles.insert(titles.get(), qsizetype(titlesSections.size()));
+                titlesSeen.push_back(titles);
+                for (const QString &sectionTitle : **titles)
+                    titlesSections.push_back(sectionFor(sectionTitle));
+            }
+            for (qsizetype t = 0; t < titleCount; ++t) {
+                lastSection = titlesSections[size_t(*known + t)];
+                ++sectionSizes[size_t(lastSection)];
+                placements.push_back(lastSection);
+            }
+        }
+        placed[size_t(i)] = titleCount;
+    }
+    std::vector<CollectionItemList> sections(sectionSizes.size());
+    // The last list's sections of the same titles and sizes, while they list the same records in
+    // the same order: taken over whole, as filling them would count a reference to each record.
+    std::vector<const CollectionItemPtr *> kept(sections.size() + 1, nullptr);
+    const size_t notSpecifiedIndex = sections.size();
+    CollectionItemList notSpecified;
+    // A section under a title the last list did not have, taken over from one of its sections
+    // whose title is gone (a genre renamed): by the title it had there.
+    QHash<QString, QString> renamedFrom;
+    if (previous) {
+        const auto take = [&previous](const QString &title, qsizetype size, CollectionItemList &section) {
+            const auto found = previous->sections.constFind(title);
+            if (found == previous->sections.constEnd() || found->size() != size)
+                return static_cast<const CollectionItemPtr *>(nullptr);
+            section = *found;
+            return section.constData();
+        };
+        std::optional<std::multimap<qsizetype, QString>> goneBySize;
+        for (size_t s = 0; s < sections.size(); ++s) {
+            const QString &title = items->sectionSequence.at(qsizetype(s));
+            kept[s] = take(title, sectionSizes[s], sections[s]);
+            if (kept[s] || previous->sections.contains(title))
+                continue;
+            if (!goneBySize) {
+                goneBySize.emplace();
+                for (auto it = previous->sections.cbegin(); it != previous->sections.cend(); ++it)
+                    if (!sectionIndex.contains(it.key()) && it.key() != notSpecifiedTitle)
+                        goneBySize->emplace(it->size(), it.key());
+            }
+            const auto gone = goneBySize->find(sectionSizes[s]);
+            if (gone == goneBySize->end())
+                continue;
+            kept[s] = take(gone->second, sectionSizes[s], sections[s]);
+            renamedFrom.insert(title, gone->second);
+            goneBySize->erase(gone);
+        }
+        // Unless a section of its own has its title, the records without one are a section alone.
+        if (notSpecifiedCount > 0 && !sectionIndex.contains(notSpecifiedTitle))
+            kept[notSpecifiedIndex] = take(notSpecifiedTitle, notSpecifiedCount, notSpecified);
+        std::vector<qsizetype> at(kept.size(), 0);
+        const auto compare = [&](size_t s, const CollectionItemPtr &record) {
+            const qsizetype k = at[s]++;
+            if (kept[s] && kept[s][k].get() != record.get())
+                kept[s] = nullptr;
+        };
+        const qsizetype *placement = placements.data();
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (placed[size_t(i)] == 0)
+                compare(notSpecifiedIndex, records.at(i));
+            for (qsizetype t = 0; t < placed[size_t(i)]; ++t)
+                compare(size_t(*placement++), records.at(i));
+        }
+    }
+    const auto fill = [&kept](size_t s, CollectionItemList &section, qsizetype size) {
+        if (kept[s])
+            return false;
+        section.clear();
+        section.reserve(size);
+        return true;
+    };
+    std::vector<char> filled(kept.size());
+    for (size_t s = 0; s < sections.size(); ++s)
+        filled[s] = fill(s, sections[s], sectionSizes[s]);
+    filled[notSpecifiedIndex] = notSpecifiedCount > 0 && fill(notSpecifiedIndex, notSpecified, notSpecifiedCount);
+    const qsizetype *placement = placements.data();
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (placed[size_t(i)] == 0 && filled[notSpecifiedIndex])
+            notSpecified.append(records.at(i));
+        for (qsizetype t = 0; t < placed[size_t(i)]; ++t, ++placement)
+            if (filled[size_t(*placement)])
+                sections[size_t(*placement)].append(records.at(i));
+    }
+    const bool allKept = previous && std::none_of(filled.cbegin(), filled.cend(), [](char f) { return f; });
+    items->sections.reserve(qsizetype(sections.size()) + 1);
+    for (qsizetype s = 0; s < items->sectionSequence.size(); ++s)
+        items->sections.emplace(items->sectionSequence.at(s), std::move(sections[size_t(s)]));
+    orderSections(items->sectionSequence, sorting, ascending);
+    if (!notSpecified.isEmpty()) {
+        const auto section = items->sections.find(notSpecifiedTitle);
+        if (section == items->sections.end())
+            items->sections.insert(notSpecifiedTitle, notSpecified);
+        else
+            *section += notSpecified;
+        items->sectionSequence.removeOne(notSpecifiedTitle);
+        items->sectionSequence.append(notSpecifiedTitle);
+    }
+    // Every section as it was, in the same sequence (a renamed one where it stood): the queue is
+    // the last one.
+    const auto sameSequence = [&] {
+        if (items->sectionSequence.size() != previous->sectionSequence.size())
+            return false;
+        for (qsizetype p = 0; p < items->sectionSequence.size(); ++p) {
+            const QString &title = items->sectionSequence.at(p);
+            if (renamedFrom.value(title, title) != previous->sectionSequence.at(p))
+                return false;
+        }
+        return true;
+    };
+    if (allKept && sameSequence()) {
+        items->queue = previous->queue;
+        return items;
+    }
+    qsizetype listed = 0;
+    for (const CollectionItemList &section : std::as_const(items->sections))
+        listed += section.size();
+    items->queue.reserve(listed);
+    for (const QString &title : std::as_const(items->sectionSequence))
+        items->queue += items->sections.value(title);
+    return items;
+}
