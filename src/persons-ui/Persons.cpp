@@ -198,8 +198,11 @@ void Persons::layoutPersonsViews()
     m_segmentedControlLineView->setFrame(QRectF(0, segmentsHeight - pixel, bounds.width(), pixel));
     const QRectF tableFrame(0, segmentsHeight, bounds.width(), bounds.height() - segmentsHeight);
     tableView()->setFrame(tableFrame);
-    m_sectionIndexView->setFrame(
-        QRectF(bounds.width() - personsIndexWidth, tableFrame.top() + 4, personsIndexWidth, tableFrame.height() - 8));
+    // Beside the centred sort control the strip runs up past the bar: a phone in landscape
+    // has the height for a whole alphabet only from the navigation bar down.
+    const double indexLeft = bounds.width() - personsIndexWidth;
+    const double indexTop = m_sortOptionsSegmentedControl->frame().right() < indexLeft ? 0 : tableFrame.top();
+    m_sectionIndexView->setFrame(QRectF(indexLeft, indexTop, personsIndexWidth, bounds.height() - indexTop));
 }
 
 void Persons::viewWillAppear(bool animated)

@@ -59,6 +59,7 @@ protected:
         if (persons)
             persons->queue().waitUntilAllOperationsAreFinished();
         platform::EventSimulator::drainMainQueue();
+        platform::Device::setOrientation(platform::Device::Orientation::Portrait);
         GroupsUiTest::TearDown();
         platform::Collation::resetLocale();
     }
@@ -168,6 +169,38 @@ TEST_F(PersonsTest, ByNameSectionsWithoutCreditsAndSearchThatEmptiesAndRestores)
     ASSERT_TRUE(details);
     EXPECT_EQ(details->personName(), QStringLiteral("Tom Hanks"));
     EXPECT_FALSE(persons->currentPersonName().has_value());
+}
+
+TEST_F(PersonsTest, APhoneInLandscapeShowsEveryLetterOfALongIndexWhole)
+{
+    // A person under every letter and one under "#": 27 sections with the fixture's own.
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        ASSERT_TRUE(exec(QStringLiteral("insert into persons (name, type, disc_item_id) values ('%1ay Doe', 1, 1)")
+                             .arg(QLatin1Char(letter)))
+                        .ok());
+    ASSERT_TRUE(exec(QStringLiteral("insert into persons (name, type, disc_item_id) values ('7 Doe', 1, 1)")).ok());
+    for (auto theme : {Harness::Theme::White, Harness::Theme::Black}) {
+        SCOPED_TRACE(theme == Harness::Theme::White ? "white" : "black");
+        platform::Device::setOrientation(platform::Device::Orientation::Landscape);
+        persons = nullptr;
+        platform::ViewController *root =
+            platform::Registry::shared().makeController(QStringLiteral("FVPersonsNCStoryboardIdentifier"));
+        persons = dynamic_cast<Persons *>(static_cast<platform::NavigationController *>(root)->topViewController());
+        show(root, Harness::Device::Phone, theme);
+        screen->window().applyDeviceSize();
+        waitForLoads(1);
+        ASSERT_GT(screen->window().bounds().width(), screen->window().bounds().height());
+        FVSectionIndexView *strip = persons->sectionIndexView();
+        ASSERT_EQ(strip->indexes().size(), 27);
+        EXPECT_TRUE(screen->layoutIsSound());
+
+        // The last letter, where the strip draws it, reaches its section.
+        screen->clickInWindow(strip->labels().last());
+        screen->settle();
+        EXPECT_TRUE(persons->tableView()->indexPathsForVisibleRows().contains(platform::IndexPath(26, 0)));
+        screen->saveScreenshot(QStringLiteral("persons-landscape"));
+        persons->queue().waitUntilAllOperationsAreFinished();
+    }
 }
 
 TEST_F(PersonsTest, RetappingTheSelectedSegmentFlipsItsOwnDirection)
