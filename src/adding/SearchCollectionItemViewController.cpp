@@ -304,7 +304,6 @@ void SearchCollectionItemViewController::viewDidLayoutSubviews()
     const QRectF bounds = view()->bounds();
     m_table->setFrame(bounds);
     m_noResultsLabel->setFrame(QRectF(0, 60, bounds.width(), 30));
-    m_blackView->setFrame(bounds);
     layoutPanel();
     updateAccessoryPlacement();
 }
@@ -348,6 +347,10 @@ void SearchCollectionItemViewController::updateAccessoryPlacement()
     constexpr double height = 44;
     m_keyboardAccessoryView->setFrame(QRectF(0, bounds.height() - height, bounds.width(), height));
     m_keyboardAccessoryView->setHidden(!focused);
+    // The dimming covers the results, which end where the accessory begins: reaching under it,
+    // its black showed as a line along the sheet's bottom edge where a scaled window cuts the
+    // last pixel row.
+    m_blackView->setFrame(QRectF(0, 0, bounds.width(), bounds.height() - (focused ? height : 0)));
     m_keyboardAccessoryView->raise();
     const double half = bounds.width() / 2;
     m_accessoryLeftButton->setFrame(QRectF(0, 0, half, height));

@@ -22,11 +22,15 @@
 #include "ui/containers/Storyboard.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QWidget>
+#include <algorithm>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -261,19 +265,42 @@ TEST_F(AddingTest, TheAddPanelSceneIsAFormSheetOnTheTabletAndFullScreenOnThePhon
 }
 
 
+// The title search as the add panel opens it on the tablet: a form sheet over the root.
+class ScaledSheetTest : public AddingTest {
+protected:
+    std::pair<platform::NavigationController *, SearchCollectionItemViewController *> openSheet(ScreenHarness::Theme theme)
+    {
+        showRoot(ScreenHarness::Device::Tablet, theme);
+        platform::Device::setIdiom(platform::Device::Idiom::Pad);
+        settings().setApplicationTheme(theme == ScreenHarness::Theme::Black ? FVThemeManager::blackTheme
+                                                                            : FVThemeManager::whiteTheme);
+        settings().defs().setValue(SearchCollectionItemViewController::dontShowHelpKey, true);
+        SearchCollectionItemViewController::presentFrom(root);
+        harness->settle();
+        auto *navigation = dynamic_cast<platform::NavigationController *>(root->presentedViewController());
+        auto *screen = navigation ? dynamic_cast<SearchCollectionItemViewController *>(navigation->topViewController()) : nullptr;
+        return {navigation, screen};
+    }
+    // The window as a screen too small for it shows it: drawn whole at `scale`.
+    QImage seenScaled(double scale)
+    {
+        platform::Window &window = harness->window();
+        QImage seen((QSizeF(window.size()) * scale).toSize(), QImage::Format_RGB32);
+        seen.fill(Qt::black);
+        QPainter painter(&seen);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.scale(scale, scale);
+        window.render(&painter);
+        return seen;
+    }
+    QRectF inWindow(QWidget *view) { return QRectF(QRectF(view->mapTo(&harness->window(), QPoint(0, 0)), QSizeF(view->size()))); }
+};
+
 // A dark bar kept a light background of its own under its image: where a window scaled to fit
 // its screen cuts the sheet's edge pixel, that colour showed as a grey seam at the bar's end.
-TEST_F(AddingTest, TheSheetToolbarHasNoSeamWhenTheTabletWindowIsScaledDown)
+TEST_F(ScaledSheetTest, TheSheetToolbarHasNoSeamWhenTheTabletWindowIsScaledDown)
 {
-    showRoot(ScreenHarness::Device::Tablet, ScreenHarness::Theme::Black);
-    platform::Device::setIdiom(platform::Device::Idiom::Pad);
-    settings().setApplicationTheme(FVThemeManager::blackTheme);
-    settings().defs().setValue(SearchCollectionItemViewController::dontShowHelpKey, true);
-    SearchCollectionItemViewController::presentFrom(root);
-    harness->settle();
-    auto *navigation = dynamic_cast<platform::NavigationController *>(root->presentedViewController());
-    ASSERT_TRUE(navigation);
-    auto *screen = dynamic_cast<SearchCollectionItemViewController *>(navigation->topViewController());
+    const auto [navigation, screen] = openSheet(ScreenHarness::Theme::Black);
     ASSERT_TRUE(screen);
     // The toolbar comes back once the field loses the keyboard to a click on the list.
     screen->searchBar()->textField()->becomeFirstResponder();
@@ -286,17 +313,8 @@ TEST_F(AddingTest, TheSheetToolbarHasNoSeamWhenTheTabletWindowIsScaledDown)
 
     // As a 1300-pixel-high screen shows the 1366-point tablet window.
     constexpr double scale = 1276.0 / 1366.0;
-    platform::Window &window = harness->window();
-    QImage seen((QSizeF(window.size()) * scale).toSize(), QImage::Format_RGB32);
-    seen.fill(Qt::black);
-    {
-        QPainter painter(&seen);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        painter.scale(scale, scale);
-        window.render(&painter);
-    }
-    platform::Toolbar *bar = navigation->toolbar();
-    const QRectF shown(QRectF(bar->mapTo(&window, QPoint(0, 0)), QSizeF(bar->size())));
+    const QImage seen = seenScaled(scale);
+    const QRectF shown = inWindow(navigation->toolbar());
     const int y = int(shown.center().y() * scale);
     const QColor middle = seen.pixelColor(int(shown.center().x() * scale), y);
     // The first and the last pixel the bar covers most of.
@@ -304,6 +322,39 @@ TEST_F(AddingTest, TheSheetToolbarHasNoSeamWhenTheTabletWindowIsScaledDown)
         SCOPED_TRACE(x);
         const QColor end = seen.pixelColor(x, y);
         EXPECT_LE(qAbs(end.lightness() - middle.lightness()), 4) << qPrintable(end.name()) << " " << qPrintable(middle.name());
+    }
+}
+
+// The dimming over the results reached down under the keyboard's accessory bar: where a scaled
+// window cuts the sheet's last pixel row, its black drew a line along the sheet's bottom edge.
+TEST_F(ScaledSheetTest, WhileTheFieldEditsTheSheetsBottomEdgeShowsNoLineWhenTheWindowIsScaledDown)
+{
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::White ? "white" : "black");
+        const auto [navigation, screen] = openSheet(theme);
+        ASSERT_TRUE(screen);
+        harness->clickInWindow(screen->searchBar()->textField());
+        harness->settle();
+        ASSERT_TRUE(screen->searchBar()->textField()->isFirstResponder());
+        ASSERT_FALSE(screen->keyboardAccessoryView()->isHidden());
+        EXPECT_TRUE(harness->layoutIsSound());
+
+        const QRectF sheet = inWindow(navigation->view());
+        for (const double scale : {0.8, 0.85, 0.9147, 0.9369, 0.9517}) {
+            SCOPED_TRACE(scale);
+            const QImage seen = seenScaled(scale);
+            const int x = int(sheet.center().x() * scale);
+            const int bottom = int(sheet.bottom() * scale);
+            // The bar's colour above the edge and what the sheet stands on below it: the edge
+            // row may blend the two, never show a third colour.
+            const QColor bar = seen.pixelColor(x, bottom - 3);
+            const QColor below = seen.pixelColor(x, bottom + 2);
+            for (int y = bottom - 2; y <= bottom + 1; ++y) {
+                const int lightness = seen.pixelColor(x, y).lightness();
+                EXPECT_GE(lightness, std::min(bar.lightness(), below.lightness()) - 4) << y;
+                EXPECT_LE(lightness, std::max(bar.lightness(), below.lightness()) + 4) << y;
+            }
+        }
     }
 }
 
