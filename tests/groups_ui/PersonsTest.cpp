@@ -181,14 +181,15 @@ TEST_F(PersonsTest, APhoneInLandscapeShowsEveryLetterOfALongIndexWhole)
     ASSERT_TRUE(exec(QStringLiteral("insert into persons (name, type, disc_item_id) values ('7 Doe', 1, 1)")).ok());
     for (auto theme : {Harness::Theme::White, Harness::Theme::Black}) {
         SCOPED_TRACE(theme == Harness::Theme::White ? "white" : "black");
-        platform::Device::setOrientation(platform::Device::Orientation::Landscape);
         persons = nullptr;
         platform::ViewController *root =
             platform::Registry::shared().makeController(QStringLiteral("FVPersonsNCStoryboardIdentifier"));
         persons = dynamic_cast<Persons *>(static_cast<platform::NavigationController *>(root)->topViewController());
         show(root, Harness::Device::Phone, theme);
-        screen->window().applyDeviceSize();
         waitForLoads(1);
+        // Turned as the window's turn key does it, with the list shown.
+        screen->window().setSize(screen->window().frame().size().transposed());
+        screen->settle();
         ASSERT_GT(screen->window().bounds().width(), screen->window().bounds().height());
         FVSectionIndexView *strip = persons->sectionIndexView();
         ASSERT_EQ(strip->indexes().size(), 27);
