@@ -7,11 +7,21 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
+#include "platform/views/SearchBar.h"
+#include "platform/views/TextField.h"
 #include "ui/controls/Chooser.h"
 #include "model/MovieItem.h"
 #include "sync/FVNetworkOperation.h"
 #include "ui/controls/FVInfinityScrollView.h"
 
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
+#include <QSizeF>
+#include <algorithm>
+#include <cstdlib>
 #include <latch>
 
 #include <gtest/gtest.h>
@@ -223,6 +233,39 @@ TEST_F(SearchScreenTest, ChoicesThatChangeTheSearchEmptyTheList)
     for (platform::Label *label : screen->typeLabels())
         EXPECT_EQ(label->text(), u"Type not Selected");
     EXPECT_EQ(screen->currentViewIndexInScrollView(screen->infinityScrollViews().last()), 0);
+}
+
+// The field's placeholder kept Qt's grey, made for a light field: on the dark theme's field
+// "Title or Barcode" could hardly be read.
+TEST_F(SearchScreenTest, TheFieldsPlaceholderStandsOutFromTheFieldInBothThemes)
+{
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::White ? "white" : "black");
+        settings().setApplicationTheme(theme == ScreenHarness::Theme::Black ? FVThemeManager::blackTheme
+                                                                            : FVThemeManager::whiteTheme);
+        FVThemeManager::sharedManager().setupAppearance();
+        showRoot(ScreenHarness::Device::Phone, theme);
+        SearchCollectionItemViewController *screen = openSearch();
+        platform::TextField *field = screen->searchBar()->textField();
+        ASSERT_TRUE(field->text().isEmpty());
+        harness->clickInWindow(field);
+        EXPECT_TRUE(harness->layoutIsSound());
+
+        // The field as shown, its rounded edge left out: the text that differs most from the
+        // field's own colour is the placeholder's.
+        const QImage shown = harness->shownOnScreen();
+        const QRect area = QRectF(field->mapTo(&harness->window(), QPoint(0, 0)), QSizeF(field->size()))
+                               .toRect()
+                               .adjusted(8, 6, -8, -6);
+        const qreal scale = shown.devicePixelRatio();
+        const QColor background = shown.pixelColor(QPoint(area.right() - 4, area.center().y()) * scale);
+        int strongest = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left() + 16; x <= area.center().x(); ++x)
+                strongest = std::max(strongest, std::abs(shown.pixelColor(QPoint(x, y) * scale).lightness() - background.lightness()));
+        EXPECT_GE(strongest, 60) << qPrintable(background.name());
+        harness->close();
+    }
 }
 
 TEST_F(SearchScreenTest, StoredTitlesShowTheirMarksAndOnlyDiscHeldMoviesUploadPersonalData)

@@ -54,9 +54,13 @@ platform::SearchBar *SearchBarCustoms::makeTitleSearchBar(double width, platform
 
 void SearchBarCustoms::applyTheme(platform::SearchBar *bar)
 {
-    const QColor field = FVThemeManager::sharedManager().colorForKey(ThemeKey::TextViewBackgroundColor);
+    const FVThemeManager &themes = FVThemeManager::sharedManager();
+    const QColor field = themes.colorForKey(ThemeKey::TextViewBackgroundColor);
     if (field.isValid())
         bar->textField()->setBackgroundColor(field);
+    // Qt's own placeholder grey is made for a light field: on the dark theme's field it hardly
+    // showed.
+    bar->textField()->setPlaceholderColor(themes.colorForKey(ThemeKey::PlaceholderTextColor));
 }
 
 void SearchBarCustoms::showTitleSearchBar(platform::NavigationItem *item, platform::SearchBar *bar, platform::View *container)
