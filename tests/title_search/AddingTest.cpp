@@ -1,5 +1,7 @@
 #include "TitleSearchFixture.h"
 
+#include "Contrast.h"
+
 #include "adding/AddCollectionItemHelpViewController.h"
 #include "adding/AddingScreens.h"
 #include "adding/TitleSearchRules.h"
@@ -11,6 +13,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/views/Registry.h"
 #include "platform/views/BarButtonItem.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/Switch.h"
 #include "platform/views/Window.h"
 #include "platform/views/Toolbar.h"
@@ -26,6 +29,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QWidget>
@@ -55,6 +59,14 @@ protected:
     {
         platform::Registry::shared().clear();
         TitleSearchTest::TearDown();
+    }
+    // The search as it opens the first time, its help over it; null when no help shows.
+    AddCollectionItemHelpViewController *openSearchWithHelp(SearchCollectionItemViewController *&screen)
+    {
+        settings().defs().setValue(SearchCollectionItemViewController::dontShowHelpKey, false);
+        screen = openSearch(true);
+        auto *navigation = dynamic_cast<platform::NavigationController *>(screen->navigationController()->presentedViewController());
+        return navigation ? dynamic_cast<AddCollectionItemHelpViewController *>(navigation->topViewController()) : nullptr;
     }
     platform::ViewController *top(SearchCollectionItemViewController *screen) const
     {
@@ -171,11 +183,8 @@ TEST_F(AddingTest, AnEditorAnswerWithoutAGroupStillAdds)
 
 TEST_F(AddingTest, TheHelpShowsOnTheFirstAppearanceAndSwitchesTheSearch)
 {
-    settings().defs().setValue(SearchCollectionItemViewController::dontShowHelpKey, false);
-    SearchCollectionItemViewController *screen = openSearch(true);
-    auto *navigation = dynamic_cast<platform::NavigationController *>(screen->navigationController()->presentedViewController());
-    ASSERT_TRUE(navigation);
-    auto *help = dynamic_cast<AddCollectionItemHelpViewController *>(navigation->topViewController());
+    SearchCollectionItemViewController *screen = nullptr;
+    auto *help = openSearchWithHelp(screen);
     ASSERT_TRUE(help);
     EXPECT_EQ(reportedScreens(), QStringList({"searchInService"}));
     EXPECT_FALSE(screen->searchBar()->textField()->isFirstResponder());
@@ -234,6 +243,30 @@ TEST_F(AddingTest, OnAPhoneInLandscapeTheHelpScrollsDownToItsSwitch)
     harness->clickInWindow(help->movieButton());
     harness->settle();
     EXPECT_TRUE(settings().defs().value(SearchCollectionItemViewController::dontShowHelpKey).toBool());
+}
+
+// The help's pictures of the formats were tinted white in the white theme too, on its light
+// background, where they could hardly be seen.
+TEST_F(AddingTest, TheHelpsPicturesStandOutFromItsBackgroundInBothThemes)
+{
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::White ? "white" : "black");
+        settings().setApplicationTheme(theme == ScreenHarness::Theme::Black ? FVThemeManager::blackTheme
+                                                                            : FVThemeManager::whiteTheme);
+        showRoot(ScreenHarness::Device::Phone, theme);
+        SearchCollectionItemViewController *screen = nullptr;
+        auto *help = openSearchWithHelp(screen);
+        ASSERT_TRUE(help);
+        EXPECT_TRUE(harness->layoutIsSound());
+
+        const QImage shown = harness->shownOnScreen();
+        const QColor background = help->view()->backgroundColor();
+        for (platform::ImageView *picture : {help->discTypesImageView(), help->moviesAndTVTypesImageView()}) {
+            const QRect area = QRectF(picture->mapTo(&harness->window(), QPoint(0, 0)), QSizeF(picture->size())).toRect();
+            EXPECT_GE(strongestLightnessDifference(shown, area, background), 60) << qPrintable(background.name());
+        }
+        harness->close();
+    }
 }
 
 TEST_F(AddingTest, TheAddPanelSceneIsAFormSheetOnTheTabletAndFullScreenOnThePhone)

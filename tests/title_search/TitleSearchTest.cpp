@@ -1,5 +1,7 @@
 #include "TitleSearchFixture.h"
 
+#include "Contrast.h"
+
 #include "ui/cells/TitleResultCell.h"
 #include "adding/TitleSearchAdding.h"
 #include "adding/TitleSearchRules.h"
@@ -20,8 +22,6 @@
 #include <QRect>
 #include <QRectF>
 #include <QSizeF>
-#include <algorithm>
-#include <cstdlib>
 #include <latch>
 
 #include <gtest/gtest.h>
@@ -257,12 +257,9 @@ TEST_F(SearchScreenTest, TheFieldsPlaceholderStandsOutFromTheFieldInBothThemes)
         const QRect area = QRectF(field->mapTo(&harness->window(), QPoint(0, 0)), QSizeF(field->size()))
                                .toRect()
                                .adjusted(8, 6, -8, -6);
-        const qreal scale = shown.devicePixelRatio();
-        const QColor background = shown.pixelColor(QPoint(area.right() - 4, area.center().y()) * scale);
-        int strongest = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left() + 16; x <= area.center().x(); ++x)
-                strongest = std::max(strongest, std::abs(shown.pixelColor(QPoint(x, y) * scale).lightness() - background.lightness()));
+        const QColor background = shown.pixelColor(QPoint(area.right() - 4, area.center().y()) * shown.devicePixelRatio());
+        const int strongest = strongestLightnessDifference(
+            shown, QRect(QPoint(area.left() + 16, area.top()), QPoint(area.center().x(), area.bottom())), background);
         EXPECT_GE(strongest, 60) << qPrintable(background.name());
         harness->close();
     }
