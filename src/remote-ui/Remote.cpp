@@ -26,6 +26,8 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <QHash>
+#include <QLatin1String>
+#include <QMarginsF>
 
 namespace {
 
@@ -43,6 +45,17 @@ const QHash<int, QString> &labelTexts()
         {132, QStringLiteral("Music")}, {133, QStringLiteral("Pictures")}, {134, QStringLiteral("Movies")},
         {135, QStringLiteral("Video")}, {162, QStringLiteral("Ch/Page")}};
     return texts;
+}
+
+// The wide key's rounded rectangle also backs one-column keys (Info, DVD): drawn into their
+// square, its corners were squeezed into ovals unless they keep their size.
+platform::Image keyBackground(const QString &name)
+{
+    const platform::Image image = platform::Image::named(name);
+    constexpr double corner = 14;
+    return name.startsWith(QLatin1String("RemoteButtonBackgroundBig"))
+               ? image.resizableWithCapInsets(QMarginsF(corner, corner, corner, corner))
+               : image;
 }
 
 // Runs the key sender's press operation that the key table names for the tag.
@@ -454,9 +467,9 @@ void Remote::applicationThemeDidChange()
             button->setTitleColor(faded, platform::Control::Highlighted);
             button->setTitleColor(faded, platform::Control::Disabled);
         }
-        button->setBackgroundImage(platform::Image::named(backgroundImageNameForTag(tag, false, tablet, small, theme)),
+        button->setBackgroundImage(keyBackground(backgroundImageNameForTag(tag, false, tablet, small, theme)),
                                    platform::Control::Normal);
-        button->setBackgroundImage(platform::Image::named(backgroundImageNameForTag(tag, true, tablet, small, theme)),
+        button->setBackgroundImage(keyBackground(backgroundImageNameForTag(tag, true, tablet, small, theme)),
                                    platform::Control::Highlighted);
         if (tag == 8 || tag == 20 || tag == 183) {
             const QString base = tag == 20 ? QStringLiteral("RemoteIconStart") + (small ? QStringLiteral("Small") : QString())

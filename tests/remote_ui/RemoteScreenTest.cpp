@@ -16,6 +16,15 @@
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/SharedWidgetScreens.h"
 
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QSizeF>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -272,6 +281,53 @@ TEST_F(RemoteScreenTest, ANoticeThatRemovesItselfGoesAfterFiveSeconds)
     EXPECT_TRUE(shows(QStringLiteral("Waiting for device to wake...")));
     platform::NotificationCenter::defaultCenter().post(FVRemoteDevicesTracker::remoteActionDidStopNotification);
     EXPECT_FALSE(shows(QStringLiteral("Waiting")));
+}
+
+// One-column keys with the wide key's background (Info, DVD) drew it squeezed into their
+// square: their corners came out as tall ovals instead of quarter circles.
+TEST_F(RemoteScreenTest, KeysWithTheWideBackgroundKeepRoundCornersInOneColumn)
+{
+    for (const Harness::Theme theme : {Harness::Theme::White, Harness::Theme::Black}) {
+        SCOPED_TRACE(theme == Harness::Theme::White ? "white" : "black");
+        FVRemoteDevicesTracker::resetSharedTracker();
+        setTargets({mediaCenter()}, 0, RemoteStatusReady);
+        Remote *remote = showRemote(Harness::Device::Phone, theme, true);
+        ASSERT_TRUE(remote);
+        EXPECT_TRUE(screen->layoutIsSound());
+        const QImage shown = screen->shownOnScreen();
+        const qreal scale = shown.devicePixelRatio();
+        platform::View *page = remote->pageViewControllers().first()->view();
+        for (const int tag : {15, 16, 38}) { // Info, DVD and, as it always was, "Ch +"
+            SCOPED_TRACE(tag);
+            platform::View *key = page->viewWithTag(tag);
+            ASSERT_TRUE(key);
+            const QRect drawn = QRectF(key->convertRectTo(key->bounds(), &screen->window()).topLeft() * scale,
+                                       key->bounds().size() * scale)
+                                    .toRect();
+            // Each corner seen from its own tip: the page shows as far along the key's top or
+            // bottom edge as down or up its side, for a quarter circle; an oval reaches further
+            // along the side.
+            const QColor pageColour = shown.pixelColor(drawn.left() - int(3 * scale), drawn.center().y());
+            const int inset = int(std::ceil(scale));
+            const std::pair<bool, bool> corners[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+            for (const auto &[fromRight, fromBottom] : corners) {
+                const auto at = [&](int x, int y) {
+                    return shown.pixelColor(fromRight ? drawn.right() - x : drawn.left() + x,
+                                            fromBottom ? drawn.bottom() - y : drawn.top() + y);
+                };
+                const auto pageRun = [&](bool alongSide) {
+                    int run = 0;
+                    while (run < drawn.height() / 2
+                           && std::abs((alongSide ? at(inset, run) : at(run, inset)).lightness() - pageColour.lightness()) <= 6)
+                        ++run;
+                    return run;
+                };
+                EXPECT_LE(std::abs(pageRun(true) - pageRun(false)), int(2 * scale))
+                    << "corner " << fromRight << fromBottom << ": " << pageRun(true) << " down the side, " << pageRun(false)
+                    << " along the edge";
+            }
+        }
+    }
 }
 
 TEST_F(RemoteScreenTest, Screenshots)
