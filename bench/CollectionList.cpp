@@ -443,6 +443,24 @@ int main(int argc, char *argv[])
         return profileChanges("genre rename", QStringLiteral("update genres set name = 'Genre %1' where rowid = "
                                                              "(select genre_id from items_genres limit 1)"));
     }
+    // "profile-genre-moved": the same under the genre sort, each name putting the section at the
+    // other end of the list, after the renames the full run makes before it.
+    if (argc > 2 && std::strcmp(argv[2], "profile-genre-moved") == 0) {
+        const auto rename = [&db](const QString &name) {
+            const QString sql = QStringLiteral("update genres set name = '%1' where rowid = (select genre_id from items_genres limit 1)").arg(name);
+            db.executeSQLQuery([&] { sqlite3_exec(db.sqliteDatabase(), qPrintable(sql), nullptr, nullptr, nullptr); });
+            timedRebuild(db);
+        };
+        for (int i = 0; i < 5; ++i)
+            rename(QStringLiteral("Genre %1").arg(i));
+        defaults.setCollectionSortByType(9);
+        timedRebuild(db);
+        for (int i = 0; i < 5; ++i)
+            rename(QStringLiteral("Genre sorted %1").arg(i));
+        return profileChanges("genre rename, section moved",
+                              QStringLiteral("update genres set name = (case %1 % 2 when 1 then 'Aa' else 'Zz' end) || ' genre %1' "
+                                             "where rowid = (select genre_id from items_genres limit 1)"));
+    }
     if (argc > 2 && std::strcmp(argv[2], "profile-search") == 0) {
         std::vector<double> times, cpus;
         const QString from = stamp();
