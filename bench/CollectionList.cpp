@@ -435,8 +435,18 @@ int main(int argc, char *argv[])
                     qPrintable(stamp()));
         return 0;
     };
-    if (argc > 2 && std::strcmp(argv[2], "profile-title-change") == 0)
+    // "profile-title-change after-sorts": the same after a rebuild under every sort type, as the
+    // whole run makes them before its changes.
+    if (argc > 2 && std::strcmp(argv[2], "profile-title-change") == 0) {
+        if (argc > 3 && std::strcmp(argv[3], "after-sorts") == 0) {
+            for (qint64 type = 0; type < 18; ++type) {
+                defaults.setCollectionSortByType(type);
+                timedRebuild(db);
+            }
+            defaults.setCollectionSortByType(0);
+        }
         return profileChanges("title change", QStringLiteral("update disc_items set _rating = %1 where rowid = 1"));
+    }
     if (argc > 2 && std::strcmp(argv[2], "profile-genre-rename") == 0) {
         if (argc > 3)
             defaults.setCollectionSortByType(std::atoll(argv[3]));
