@@ -279,6 +279,7 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
                 listed += notSpecifiedCount;
             }
         }
+        items->queue.reserve(listed); // exactly: a resize alone rounds the room up
         items->queue.resize(listed);
         queued = items->queue.data();
     }
