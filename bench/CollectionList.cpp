@@ -435,13 +435,41 @@ int main(int argc, char *argv[])
                     qPrintable(stamp()));
         return 0;
     };
-    if (argc > 2 && std::strcmp(argv[2], "profile-title-change") == 0)
+    // "profile-title-change after-sorts": the same after a rebuild under every sort type, as the
+    // whole run makes them before its changes.
+    if (argc > 2 && std::strcmp(argv[2], "profile-title-change") == 0) {
+        if (argc > 3 && std::strcmp(argv[3], "after-sorts") == 0) {
+            for (qint64 type = 0; type < 18; ++type) {
+                defaults.setCollectionSortByType(type);
+                timedRebuild(db);
+            }
+            defaults.setCollectionSortByType(0);
+        }
         return profileChanges("title change", QStringLiteral("update disc_items set _rating = %1 where rowid = 1"));
+    }
     if (argc > 2 && std::strcmp(argv[2], "profile-genre-rename") == 0) {
         if (argc > 3)
             defaults.setCollectionSortByType(std::atoll(argv[3]));
         return profileChanges("genre rename", QStringLiteral("update genres set name = 'Genre %1' where rowid = "
                                                              "(select genre_id from items_genres limit 1)"));
+    }
+    // "profile-genre-moved": the same under the genre sort, each name putting the section at the
+    // other end of the list, after the renames the full run makes before it.
+    if (argc > 2 && std::strcmp(argv[2], "profile-genre-moved") == 0) {
+        const auto rename = [&db](const QString &name) {
+            const QString sql = QStringLiteral("update genres set name = '%1' where rowid = (select genre_id from items_genres limit 1)").arg(name);
+            db.executeSQLQuery([&] { sqlite3_exec(db.sqliteDatabase(), qPrintable(sql), nullptr, nullptr, nullptr); });
+            timedRebuild(db);
+        };
+        for (int i = 0; i < 5; ++i)
+            rename(QStringLiteral("Genre %1").arg(i));
+        defaults.setCollectionSortByType(9);
+        timedRebuild(db);
+        for (int i = 0; i < 5; ++i)
+            rename(QStringLiteral("Genre sorted %1").arg(i));
+        return profileChanges("genre rename, section moved",
+                              QStringLiteral("update genres set name = (case %1 % 2 when 1 then 'Aa' else 'Zz' end) || ' genre %1' "
+                                             "where rowid = (select genre_id from items_genres limit 1)"));
     }
     if (argc > 2 && std::strcmp(argv[2], "profile-search") == 0) {
         std::vector<double> times, cpus;

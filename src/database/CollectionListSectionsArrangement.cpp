@@ -235,25 +235,12 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     for (size_t s = 0; s < sections.size(); ++s)
         filled[s] = fill(s, sections[s], sectionSizes[s]);
     filled[notSpecifiedIndex] = notSpecifiedCount > 0 && fill(notSpecifiedIndex, notSpecified, notSpecifiedCount);
-    const qsizetype *placement = placements.data();
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        if (placed[size_t(i)] == 0 && filled[notSpecifiedIndex])
-            notSpecified.append(records.at(i));
-        for (qsizetype t = 0; t < placed[size_t(i)]; ++t, ++placement)
-            if (filled[size_t(*placement)])
-                sections[size_t(*placement)].append(records.at(i));
-    }
     const bool allKept = previous && std::none_of(filled.cbegin(), filled.cend(), [](char f) { return f; });
-    items->sections.reserve(qsizetype(sections.size()) + 1);
-    for (qsizetype s = 0; s < items->sectionSequence.size(); ++s)
-        items->sections.emplace(items->sectionSequence.at(s), std::move(sections[size_t(s)]));
+
+    // The sequence is known before any section is filled: the queue is filled with them.
+    const QStringList titlesByIndex = items->sectionSequence;
     orderSections(items->sectionSequence, sorting, ascending);
-    if (!notSpecified.isEmpty()) {
-        const auto section = items->sections.find(notSpecifiedTitle);
-        if (section == items->sections.end())
-            items->sections.insert(notSpecifiedTitle, notSpecified);
-        else
-            *section += notSpecified;
+    if (notSpecifiedCount > 0) {
         items->sectionSequence.removeOne(notSpecifiedTitle);
         items->sectionSequence.append(notSpecifiedTitle);
     }
@@ -269,15 +256,59 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
         }
         return true;
     };
-    if (allKept && sameSequence()) {
+    const bool queueKept = allKept && sameSequence();
+    if (queueKept)
         items->queue = previous->queue;
-        return items;
+    // Each section's next place in the queue. The queue is filled record after record rather than
+    // section after section: a record in several sections then has its count raised that many
+    // times at once, not once per pass over a section (by genre, 533,000 entries at 100,000
+    // titles, whose counts lie all over the heap).
+    std::vector<qsizetype> next(kept.size(), 0);
+    CollectionItemPtr *queued = nullptr;
+    if (!queueKept) {
+        qsizetype listed = 0;
+        for (const QString &title : std::as_const(items->sectionSequence)) {
+            const auto own = sectionIndex.constFind(title);
+            if (own != sectionIndex.constEnd()) {
+                next[size_t(*own)] = listed;
+                listed += sectionSizes[size_t(*own)];
+            }
+            // The records without a section follow a section of that title's own.
+            if (title == notSpecifiedTitle) {
+                next[notSpecifiedIndex] = listed;
+                listed += notSpecifiedCount;
+            }
+        }
+        items->queue.reserve(listed); // exactly: a resize alone rounds the room up
+        items->queue.resize(listed);
+        queued = items->queue.data();
     }
-    qsizetype listed = 0;
-    for (const CollectionItemList &section : std::as_const(items->sections))
-        listed += section.size();
-    items->queue.reserve(listed);
-    for (const QString &title : std::as_const(items->sectionSequence))
-        items->queue += items->sections.value(title);
+    const qsizetype *placement = placements.data();
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const CollectionItemPtr &record = records.at(i);
+        if (placed[size_t(i)] == 0) {
+            if (filled[notSpecifiedIndex])
+                notSpecified.append(record);
+            if (queued)
+                queued[next[notSpecifiedIndex]++] = record;
+        }
+        for (qsizetype t = 0; t < placed[size_t(i)]; ++t, ++placement) {
+            const size_t s = size_t(*placement);
+            if (filled[s])
+                sections[s].append(record);
+            if (queued)
+                queued[next[s]++] = record;
+        }
+    }
+    items->sections.reserve(qsizetype(sections.size()) + 1);
+    for (qsizetype s = 0; s < titlesByIndex.size(); ++s)
+        items->sections.emplace(titlesByIndex.at(s), std::move(sections[size_t(s)]));
+    if (!notSpecified.isEmpty()) {
+        const auto section = items->sections.find(notSpecifiedTitle);
+        if (section == items->sections.end())
+            items->sections.insert(notSpecifiedTitle, notSpecified);
+        else
+            *section += notSpecified;
+    }
     return items;
 }

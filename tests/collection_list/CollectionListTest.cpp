@@ -5,6 +5,7 @@
 #include "database/CollectionSections.h"
 #include "database/RecordRow.h"
 #include "support/TransactionTestAccess.h"
+#include "model/CollectionItem.h"
 #include "model/DiscItem.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -195,6 +196,34 @@ TEST_F(CollectionListArrangementTest, SortOrderTitlesCountAsGreatest)
     EXPECT_EQ(CollectionListArrangement::distribute(records, sorting, false, {}, "-")->sectionSequence, (QStringList{"B", "A", "X"}));
 }
 
+// The queue is filled record after record: it must still list each section whole, in sequence,
+// with the records without a section after those of a section named as they are.
+TEST_F(CollectionListArrangementTest, TheQueueListsTheSectionsInSequence)
+{
+    const QVariantMap sorting{{"sections-distribution-mode", "concat_values"}, {"section-title-key", "data.v"},
+                              {"sort-sections", true}};
+    const auto names = [](const QStringList &list) { return list.join(kListSeparator); };
+    const CollectionItemList records{disc("1", {{"v", names({"B", "A"})}}), disc("2", {}), disc("3", {{"v", "-"}}),
+                                     disc("4", {{"v", names({"A", "-"})}}), disc("5", {{"v", "B"}})};
+    const struct {
+        bool ascending;
+        QStringList sequence;
+        QStringList queue;
+    } cases[] = {
+        {true, {"A", "B", "-"}, {"1", "4", "1", "5", "3", "4", "2"}},
+        {false, {"B", "A", "-"}, {"1", "5", "1", "4", "3", "4", "2"}},
+    };
+    for (const auto &c : cases) {
+        const auto items = CollectionListArrangement::distribute(records, sorting, c.ascending, {}, "-");
+        EXPECT_EQ(items->sectionSequence, c.sequence) << c.ascending;
+        EXPECT_EQ(queueIds(items), c.queue) << c.ascending;
+        CollectionItemList walked;
+        for (const QString &title : std::as_const(items->sectionSequence))
+            walked += items->sections.value(title);
+        EXPECT_EQ(walked, items->queue) << c.ascending;
+    }
+}
+
 TEST_F(CollectionListArrangementTest, ARecordInSeveralSectionsIsListedOncePerSection)
 {
     platform::SettingsStore::standard().setValue("WatchedOptionExtended", true);
@@ -281,11 +310,14 @@ TEST_F(CollectionListArrangementTest, KeptOrderFollowsEditsSearchesAndSortSwitch
         CollectionListArrangement::sortRecords(records, sorting, ascending);
         const auto items = CollectionListArrangement::distribute(records, sorting, ascending, {}, "Not Specified");
         QStringList filed; // each section's title and titles, in display order
+        CollectionItemList walked;
         for (const QString &section : std::as_const(items->sectionSequence)) {
             filed.append("[" + section + "]");
             for (const auto &record : items->sections.value(section))
                 filed.append(record->serviceId());
+            walked += items->sections.value(section);
         }
+        EXPECT_EQ(walked, items->queue);
         return filed.join(' ').toStdString();
     };
 
