@@ -195,7 +195,8 @@ void View::repositionSubviews()
 
 bool View::canScrollDrawnPixels(const QPoint &delta) const
 {
-    if (delta.isNull() || !movesDrawnPixelsWithBounds())
+    // A step of a whole view keeps nothing that was drawn.
+    if (delta.isNull() || qAbs(delta.x()) >= width() || qAbs(delta.y()) >= height() || !movesDrawnPixelsWithBounds())
         return false;
     // Qt moves drawn pixels only for an opaque widget, and a border or a subview's shadow is
     // drawn by this view in its own place.
