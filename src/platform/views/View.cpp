@@ -218,6 +218,12 @@ bool View::scrollDrawnSubviews(const QPointF &oldOrigin)
     const QPoint delta(qRound(moved.x()), qRound(moved.y()));
     if (!canScrollDrawnPixels(delta))
         return false;
+    // A subview standing on the whole bounds (a grid's background) is placed there again and
+    // paints everything afresh: the pixels are not worth moving.
+    const QRectF oldBounds(oldOrigin, m_frame.size());
+    for (const View *sub : std::as_const(m_subviews))
+        if (!sub->m_hidden && sub->m_presentationFrame == oldBounds)
+            return false;
     // Widgets that are not subviews (the scroll bars) do not move with the content: they go
     // back after the scroll. An opaque one Qt would copy, and then paint over what lies above it.
     QVarLengthArray<std::pair<QWidget *, QPoint>, 4> staying;
@@ -238,12 +244,6 @@ bool View::scrollDrawnSubviews(const QPointF &oldOrigin)
     // A view parented here by hand is no subview and stays put as well.
     if (!movable || views != m_subviews.size())
         return false;
-    // A subview standing on the whole bounds (a grid's background) is placed there again and
-    // paints everything afresh: the pixels are not worth moving.
-    const QRectF oldBounds(oldOrigin, m_frame.size());
-    for (const View *sub : std::as_const(m_subviews))
-        if (!sub->m_hidden && sub->m_presentationFrame == oldBounds)
-            return false;
     // Qt moves every child by the whole pixels; a subview that does not land where it belongs
     // (a fraction rounded the other way) is placed again afterwards.
     QVarLengthArray<View *, 16> placedAfter;
