@@ -1,7 +1,8 @@
 // Scrolls the small list (phone) and the big list (tablet) of a generated catalogue with a cover
 // file for every title, one screen per step, in a few walks each starting further in. Prints per
 // step layout plus paint (median, 95th percentile; then 99th and the frames over 16 ms) with
-// covers cold and cached, the cells alive, the cover requests still pending
+// covers cold and cached, then steps of a sixteenth of a screen as a fling draws them, the cells
+// alive, the cover requests still pending
 // after a fast fling, and the redraw after a rebuild. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_CollectionListScroll [titles]
 #include "CoverScrollSupport.h"
@@ -83,6 +84,12 @@ void scrollList(bool tablet, qint64 tableType, const char *name)
     };
     pass("cold", true);
     pass("cached", false);
+    char stepsLine[96];
+    std::snprintf(stepsLine, sizeof stepsLine, "%s, 1/16 screen a step", name);
+    smallSteps(stepsLine, "layout+paint", [&](double y) {
+        table->setContentOffset(QPointF(0, y));
+        table->layoutIfNeeded();
+    }, [&] { screen.repaint(); }, 0, maxOffset, screenSize.height());
 
     // A fling: many screens in a row without a pause for the cover queue.
     CollectionItem::coversCache().removeAllObjects();

@@ -1,7 +1,8 @@
 // Scrolls the titles flow of a generated catalogue with a cover file for every title, one screen
 // per step from end to end, with 1, 3 and 5 rows on a landscape phone and on a tablet. Prints per
 // step layout plus paint (median, 95th percentile; then 99th and the frames over 16 ms, over a
-// few walks each starting further in) while covers are made and with covers cached,
+// few walks each starting further in) while covers are made and with covers cached, then steps
+// of a sixteenth of a screen as a fling draws them,
 // the cells alive, the cover creations pending after a fling of 100 screens in one second
 // against the covers visible, and the main-thread time of a delivered cover. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_CoverFlowScroll [titles]
@@ -102,6 +103,10 @@ void scrollFlow(bool tablet, qint64 rows)
     };
     pass("layout+paint, covers being made", true);
     pass("layout+paint, covers cached", false);
+    smallSteps(name, "layout+paint, 1/16 screen a step", [&](double x) {
+        band->setContentOffset(QPointF(x, 0));
+        band->layoutIfNeeded();
+    }, [&] { screen.repaint(); }, 0, maxOffset, screenSize.width());
 
     // A fling: 100 screens in one second.
     fling([&](double x) {

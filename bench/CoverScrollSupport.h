@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -177,6 +178,34 @@ inline void fling(const std::function<void(double)> &scrollTo, double from, doub
         at = at + screen > to ? from : at + screen;
         scrollTo(at);
     }
+}
+
+// Steps as a fling at 60 Hz draws them: a sixteenth of a screen each, over `screens` screens
+// from `from`, nothing cached at the start and covers coming back between frames. `scrollTo`
+// places the content and lays it out, `paint` draws the window.
+inline void smallSteps(const char *name, const char *label, const std::function<void(double)> &scrollTo,
+                       const std::function<void()> &paint, double from, double to, double screen, int screens = 20)
+{
+    const double step = std::round(screen / 16);
+    CollectionItem::clearCoversCache();
+    scrollTo(from);
+    paint();
+    drainCovers();
+    std::vector<double> samples, cpu;
+    QElapsedTimer timer;
+    const double end = std::min(to, from + screens * screen);
+    for (double at = from + step; at <= end; at += step) {
+        timer.start();
+        const double cpuStart = threadCpuMs();
+        scrollTo(at);
+        paint();
+        samples.push_back(msSince(timer));
+        cpu.push_back(threadCpuMs() - cpuStart);
+        platform::DispatchQueue::drainMain(std::chrono::milliseconds(2));
+    }
+    print(name, label, samples, cpu);
+    printSpread(name, samples, cpu);
+    drainCovers();
 }
 
 // Prints the delivered covers of a reload, takes the controller's view off the screen, deletes

@@ -1,7 +1,8 @@
 // Scrolls the cover wall of a generated catalogue with a cover file for every title, one screen
 // per step, in a few walks each starting further in, on a phone (3 per row) and a tablet (5 and
 // 15 per row). Prints per step layout plus paint (median, 95th percentile; then 99th and the
-// frames over 16 ms) with covers cached and while they are made, the layout's preparation, the
+// frames over 16 ms) with covers cached and while they are made, then steps of a sixteenth of a
+// screen as a fling draws them, the layout's preparation, the
 // cells alive, the cold fill of the first screen, the cover creations pending
 // after 100 screens in one second, and the main-thread time of a single-title refresh and of a
 // delivered cover. Run by hand:
@@ -145,6 +146,10 @@ void scrollWall(bool tablet, qint64 perRow)
     };
     pass("layout+paint, covers being made", true);
     pass("layout+paint, covers cached", false);
+    smallSteps(name, "layout+paint, 1/16 screen a step", [&](double y) {
+        grid->setContentOffset(QPointF(0, y));
+        grid->layoutIfNeeded();
+    }, [&] { screen.repaint(); }, 308, maxOffset, screenSize.height());
 
     // 100 screens in one second.
     fling([&](double y) {

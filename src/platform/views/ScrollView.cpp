@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <QtMath>
@@ -680,6 +681,7 @@ void ScrollView::applyZoom(double scale)
     const QPointF middle = contentOffset() + QPointF(size.width() / 2, size.height() / 2);
     const double ratio = scale / m_zoomScale;
     m_zoomScale = scale;
+    const QScopedValueRollback applying(m_applyingZoom, true);
     if (m_zoomView) {
         const QSizeF zoomed = m_zoomBaseSize * scale;
         m_zoomView->setFrame(QRectF(QPointF(), zoomed));

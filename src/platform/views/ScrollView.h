@@ -173,6 +173,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // A zoom scales the content as it moves it: its steps paint afresh.
+    bool movesDrawnPixelsWithBounds() const override { return !m_zooming && !m_applyingZoom; }
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
 
@@ -239,6 +241,7 @@ private:
     QSizeF m_zoomBaseSize;
     QPointer<View> m_zoomView;
     bool m_zooming = false;
+    bool m_applyingZoom = false;
     ClockTimer *m_wheelZoomTimer = nullptr;
 };
 

@@ -225,6 +225,10 @@ protected:
     // A subview's drawn geometry or alpha changed (an animation step among them).
     virtual void subviewDrawnStateDidChange(View *) {}
     virtual void boundsOriginDidChange() {}
+    // Whether a change of the bounds origin may move the pixels already drawn together with the
+    // subviews instead of painting them all again. Only a view whose own painting is its opaque
+    // background says true: what it draws does not move with the content.
+    virtual bool movesDrawnPixelsWithBounds() const { return false; }
     // False when the view's own painting can leave pixels of its background uncovered;
     // subclasses that paint differently ask again with updateOpaquePainting().
     virtual bool paintsOpaqueBackground() const { return true; }
@@ -233,6 +237,7 @@ protected:
     bool isThinnerThanAPixel() const;
     void updateOpaquePaintingOfSubviews();
 
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -248,6 +253,10 @@ private:
     void beginSnapshot();
     void endSnapshot();
     void repositionSubviews();
+    QRect drawnGeometry() const;
+    bool scrollDrawnSubviews(const QPointF &oldOrigin);
+    bool canScrollDrawnPixels(const QPoint &delta) const;
+    bool isUnderScrolledPixels() const;
     void autoresizeSubviews(const QSizeF &oldSize);
     void paintSubviewShadows(QPainter &painter);
     bool hasSubviewShadows() const;
@@ -291,6 +300,8 @@ private:
     bool m_layoutScheduled = false;
     bool m_inLayout = false;
     bool m_applyingGeometry = false;
+    // Pixels were moved by a scroll and the strip it uncovered waits for the next paint.
+    bool m_scrolledPixelsWait = false;
     // The widget geometry last set from the presentation frame. Qt sends a widget shown for the
     // first time the resize and move it already has; those are not changes from outside.
     QRect m_appliedGeometry;
