@@ -5,9 +5,9 @@
 #include "platform/views/Touch.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/ViewAnimator.h"
+#include "platform/views/ViewOpacityEffect.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QPoint>
 #include <QResizeEvent>
 #include <QVarLengthArray>
@@ -373,9 +373,9 @@ void View::applyPresentationAlpha(double alpha)
         if (graphicsEffect())
             setGraphicsEffect(nullptr);
     } else {
-        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
+        auto *effect = dynamic_cast<ViewOpacityEffect *>(graphicsEffect());
         if (!effect) {
-            effect = new QGraphicsOpacityEffect(this);
+            effect = new ViewOpacityEffect(this);
             setGraphicsEffect(effect);
         }
         effect->setOpacity(alpha);

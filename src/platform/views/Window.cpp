@@ -460,6 +460,10 @@ void Window::showFitting(const QSizeF &available)
     }
     resize(size.toSize());
     show(); // the proxy follows the window's own visibility
+    // The proxy takes the widget's place: a window shown on its own before sat where the window
+    // manager put it, which shifted the whole drawing and cut off its far edges.
+    if (QGraphicsProxyWidget *proxy = graphicsProxyWidget())
+        proxy->setPos(0, 0);
     m_host->scene()->setSceneRect(QRectF(QPointF(), size));
     m_host->setTransform(QTransform::fromScale(fit.scale, fit.scale));
     m_host->setFixedSize(fit.size);
