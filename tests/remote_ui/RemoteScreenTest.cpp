@@ -310,7 +310,9 @@ TEST_F(RemoteScreenTest, KeysWithTheWideBackgroundKeepRoundCornersInOneColumn)
             const QColor pageColour = shown.pixelColor(drawn.left() - int(3 * scale), drawn.center().y());
             const int inset = int(std::ceil(scale));
             const std::pair<bool, bool> corners[] = {{false, false}, {true, false}, {false, true}, {true, true}};
-            for (const auto &[fromRight, fromBottom] : corners) {
+            for (const auto &corner : corners) {
+                const bool fromRight = corner.first; // clang 14 captures no structured binding
+                const bool fromBottom = corner.second;
                 const auto at = [&](int x, int y) {
                     return shown.pixelColor(fromRight ? drawn.right() - x : drawn.left() + x,
                                             fromBottom ? drawn.bottom() - y : drawn.top() + y);
