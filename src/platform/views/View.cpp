@@ -7,10 +7,7 @@
 #include "platform/views/ViewAnimator.h"
 #include "platform/views/ViewOpacityEffect.h"
 
-#include <QEvent>
-#include <QPoint>
 #include <QResizeEvent>
-#include <QVarLengthArray>
 #include <QtMath>
 #include <algorithm>
 #include <typeinfo>
@@ -29,14 +26,6 @@ QRect pixelRect(const QRectF &rect)
 }
 
 const QColor kSystemTint(0, 122, 255);
-
-// Views whose scroll moved drawn pixels since their window last painted: mostly none, at most a
-// few.
-QList<QPointer<View>> &scrolledUnpainted()
-{
-    static QList<QPointer<View>> views;
-    return views;
-}
 } // namespace
 
 View::View(QWidget *parent) : View(QRectF(), parent) {}
@@ -55,7 +44,7 @@ View::~View()
 {
     ViewAnimator::forget(this);
     if (m_scrolledPixelsWait)
-        scrolledUnpainted().removeAll(this);
+        forgetScrolledPixels();
     if (auto *superview = this->superview()) {
         superview->m_subviews.removeAll(this);
         superview->updateClipMask();
@@ -174,8 +163,7 @@ void View::updateGeometryFromPresentation()
     // above it. After a scroll moved pixels, and before they are painted, they may come from the
     // strip the scroll uncovered, and a scroll bar shown since would be painted over: such a
     // view is moved as a translucent one, painted afresh at both places.
-    const bool opaqueMove = !scrolledUnpainted().isEmpty() && m_appliedGeometry != geometry()
-                            && testAttribute(Qt::WA_OpaquePaintEvent) && isUnderScrolledPixels();
+    const bool opaqueMove = m_appliedGeometry != geometry() && isOpaqueUnderScrolledPixels();
     if (opaqueMove)
         setAttribute(Qt::WA_OpaquePaintEvent, false);
     setGeometry(m_appliedGeometry);
@@ -191,105 +179,6 @@ void View::repositionSubviews()
 {
     for (View *sub : std::as_const(m_subviews))
         sub->updateGeometryFromPresentation();
-}
-
-bool View::canScrollDrawnPixels(const QPoint &delta) const
-{
-    // A step of a whole view keeps nothing that was drawn.
-    if (delta.isNull() || qAbs(delta.x()) >= width() || qAbs(delta.y()) >= height() || !movesDrawnPixelsWithBounds())
-        return false;
-    // Qt moves drawn pixels only for an opaque widget, and a border or a subview's shadow is
-    // drawn by this view in its own place.
-    if (!testAttribute(Qt::WA_OpaquePaintEvent) || m_borderWidth > 0 || hasSubviewShadows())
-        return false;
-    if (!isVisible() || !updatesEnabled() || ViewAnimator::isAnimating(this))
-        return false;
-    // A window scaled to fit is drawn through a graphics view, whose scroll moves no children;
-    // and only a view window says when its pixels were painted.
-    const QWidget *top = window();
-    if (!qobject_cast<const View *>(top) || top->graphicsProxyWidget())
-        return false;
-    return !isUnderScrolledPixels();
-}
-
-bool View::scrollDrawnSubviews(const QPointF &oldOrigin)
-{
-    const QPointF moved = oldOrigin - m_boundsOrigin;
-    const QPoint delta(qRound(moved.x()), qRound(moved.y()));
-    if (!canScrollDrawnPixels(delta))
-        return false;
-    // A subview standing on the whole bounds (a grid's background) is placed there again and
-    // paints everything afresh: the pixels are not worth moving.
-    const QRectF oldBounds(oldOrigin, m_frame.size());
-    for (const View *sub : std::as_const(m_subviews))
-        if (!sub->m_hidden && sub->m_presentationFrame == oldBounds)
-            return false;
-    // Widgets that are not subviews (the scroll bars) do not move with the content: they go
-    // back after the scroll. An opaque one Qt would copy, and then paint over what lies above it.
-    QVarLengthArray<std::pair<QWidget *, QPoint>, 4> staying;
-    qsizetype views = 0;
-    bool movable = true;
-    for (QObject *child : children()) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        if (!widget || widget->isWindow())
-            continue;
-        if (qobject_cast<View *>(widget)) {
-            ++views;
-            continue;
-        }
-        staying.append({widget, widget->pos()});
-        if (widget->isVisible() && (widget->testAttribute(Qt::WA_OpaquePaintEvent) || widget->autoFillBackground()))
-            movable = false;
-    }
-    // A view parented here by hand is no subview and stays put as well.
-    if (!movable || views != m_subviews.size())
-        return false;
-    // Qt moves every child by the whole pixels; a subview that does not land where it belongs
-    // (a fraction rounded the other way) is placed again afterwards.
-    QVarLengthArray<View *, 16> placedAfter;
-    for (View *sub : std::as_const(m_subviews)) {
-        sub->m_appliedGeometry = sub->geometry().translated(delta);
-        if (sub->drawnGeometry() != sub->m_appliedGeometry)
-            placedAfter.append(sub);
-    }
-    QWidget::scroll(delta.x(), delta.y());
-    if (!m_scrolledPixelsWait) {
-        m_scrolledPixelsWait = true;
-        scrolledUnpainted().append(this);
-    }
-    for (const auto &[widget, pos] : staying)
-        widget->move(pos);
-    for (View *sub : std::as_const(m_subviews)) {
-        if (placedAfter.contains(sub))
-            sub->updateGeometryFromPresentation();
-        else
-            subviewDrawnStateDidChange(sub);
-    }
-    return true;
-}
-
-bool View::isUnderScrolledPixels() const
-{
-    for (const QPointer<View> &scrolled : std::as_const(scrolledUnpainted()))
-        if (scrolled && scrolled != this && scrolled->isAncestorOf(this))
-            return true;
-    return false;
-}
-
-bool View::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    // A window's update request paints what waits: the pixels its scrolls moved are whole again.
-    if (event->type() == QEvent::UpdateRequest && isWindow() && !scrolledUnpainted().isEmpty()) {
-        scrolledUnpainted().removeIf([this](const QPointer<View> &view) {
-            if (view && view->window() != this)
-                return false;
-            if (view)
-                view->m_scrolledPixelsWait = false;
-            return true;
-        });
-    }
-    return handled;
 }
 
 void View::autoresizeSubviews(const QSizeF &oldSize)

@@ -257,6 +257,9 @@ private:
     bool scrollDrawnSubviews(const QPointF &oldOrigin);
     bool canScrollDrawnPixels(const QPoint &delta) const;
     bool isUnderScrolledPixels() const;
+    // An opaque view under pixels a scroll moved, which Qt must not copy when it moves.
+    bool isOpaqueUnderScrolledPixels() const;
+    void forgetScrolledPixels();
     void autoresizeSubviews(const QSizeF &oldSize);
     void paintSubviewShadows(QPainter &painter);
     bool hasSubviewShadows() const;
