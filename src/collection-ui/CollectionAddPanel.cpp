@@ -185,8 +185,12 @@ double CollectionAddPanel::addToCollectionViewBottomOffset()
 
 void CollectionAddPanel::placeAddToCollectionView()
 {
+    const QRectF area = m_screen.view()->bounds();
+    const double bottom = area.bottom() - m_addToCollectionViewBottomConstraint;
+    // The open fan stays inside the screen's view, clear of the navigation bar above it.
+    m_addToCollectionView->setMaximumHeight(bottom - area.top());
     const QSizeF size = m_addToCollectionView->sizeThatFits({});
-    const QRectF frame(QPointF(0, m_screen.view()->bounds().bottom() - m_addToCollectionViewBottomConstraint - size.height()), size);
+    const QRectF frame(QPointF(0, bottom - size.height()), size);
     if (frame == m_addToCollectionView->frame())
         return;
     m_addToCollectionView->setFrame(frame);

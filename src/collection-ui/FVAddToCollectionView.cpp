@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QTransform>
 #include <QtMath>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -81,12 +82,44 @@ QList<FVCircleButton *> FVAddToCollectionView::controls() const
     return {m_addToCollectionByBarcodeButton, m_addToCollectionByTitleButton};
 }
 
-QSizeF FVAddToCollectionView::sizeThatFits(const QSizeF &) const
+double FVAddToCollectionView::heightForRadius(double radius) const
 {
     // Room for the open fan with its swing past the open places.
-    const double reach = m_metrics.radius + m_metrics.bounce + m_sideButtonSize / 2 + buttonMargin;
+    return m_addToCollectionButtonBottomOffset + m_addToCollectionButtonSize / 2 + radius + m_metrics.bounce
+           + m_sideButtonSize / 2 + buttonMargin;
+}
+
+double FVAddToCollectionView::fanRadius() const
+{
+    if (m_maximumHeight <= 0)
+        return m_metrics.radius;
+    // Closer in than this, the side buttons would cover the add button.
+    const double closest = (m_addToCollectionButtonSize + m_sideButtonSize) / 2 + buttonMargin / 2;
+    const double fits = m_metrics.radius - (heightForRadius(m_metrics.radius) - m_maximumHeight);
+    return std::clamp(fits, std::min(closest, m_metrics.radius), m_metrics.radius);
+}
+
+void FVAddToCollectionView::setMaximumHeight(double height)
+{
+    const double radius = fanRadius();
+    m_maximumHeight = height;
+    if (fanRadius() == radius || m_isAnimating || !m_isActive)
+        return;
+    // An open fan moves its buttons to the new reach at once.
+    const QList<FVCircleButton *> buttons = controls();
+    for (int i = 0; i < buttons.size(); ++i) {
+        const QPointF open = openOffset(i, fanRadius());
+        buttons.at(i)->setTransform(QTransform::fromTranslate(open.x(), open.y()));
+    }
+    updateTouchArea();
+}
+
+QSizeF FVAddToCollectionView::sizeThatFits(const QSizeF &) const
+{
+    const double radius = fanRadius();
+    const double reach = radius + m_metrics.bounce + m_sideButtonSize / 2 + buttonMargin;
     const double toCentre = buttonMargin + m_addToCollectionButtonSize / 2;
-    return QSizeF(toCentre + reach, m_addToCollectionButtonBottomOffset + m_addToCollectionButtonSize / 2 + reach);
+    return QSizeF(toCentre + reach, heightForRadius(radius));
 }
 
 void FVAddToCollectionView::layoutSubviews()
@@ -176,7 +209,7 @@ void FVAddToCollectionView::runFanAnimation(bool show, std::function<void()> com
 platform::LayerAnimationGroup FVAddToCollectionView::animationForControlWithIndex(int index, bool show) const
 {
     using platform::KeyframeTrack;
-    const QPointF d = openOffset(index, m_metrics.radius);
+    const QPointF d = openOffset(index, fanRadius());
     const double b = m_metrics.bounce;
     const QTransform open = QTransform::fromTranslate(d.x(), d.y());
     platform::LayerAnimationGroup group;

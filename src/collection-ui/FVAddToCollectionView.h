@@ -55,6 +55,11 @@ public:
     void setupThemeColors();
     // Distance of the add button from the view's bottom.
     double addToCollectionButtonBottomOffset() const { return m_addToCollectionButtonBottomOffset; }
+    // The height the view may take, up from its bottom: where the design's fan would reach past
+    // it (the tablet's cover band under the navigation bar), the side buttons open closer in.
+    void setMaximumHeight(double height);
+    // The distance of the open side buttons from the add button's centre.
+    double fanRadius() const;
     platform::LayerAnimationGroup animationForControlWithIndex(int index, bool show) const;
 
     QSizeF sizeThatFits(const QSizeF &size) const override;
@@ -68,6 +73,7 @@ private:
     void awakeFromNib();
     void runFanAnimation(bool show, std::function<void()> completion);
     void updateTouchArea();
+    double heightForRadius(double radius) const;
 
     QPointer<FVCircleButton> m_addToCollectionButton;
     QPointer<FVCircleButton> m_addToCollectionByTitleButton;
@@ -77,6 +83,7 @@ private:
     double m_sideButtonSize = baseSideButtonSize;
     double m_addToCollectionButtonBottomOffset = buttonMargin;
     Metrics m_metrics;
+    double m_maximumHeight = 0;
     bool m_isActive = false;
     bool m_isAnimating = false;
 };

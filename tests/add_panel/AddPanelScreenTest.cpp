@@ -8,6 +8,8 @@
 #include "adding/ScannerScreens.h"
 #include "adding/SearchCollectionItemViewController.h"
 #include "collection-ui/FVAddToCollectionView.h"
+#include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
+#include "generator/CatalogueGenerator.h"
 #include "platform/devices/CodeCaptureSession.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/Registry.h"
@@ -89,6 +91,45 @@ TEST_F(AddPanelScreenTest, AnEmptyAccountIsGuidedFromThePlusButtonToTheTitleSear
         screen.settle();
         EXPECT_EQ(commandCount(QStringLiteral("CheckCollection")), checks);
         EXPECT_FALSE(collection->addPanel().helpView(CollectionAddPanel::addHelp));
+    }
+}
+
+// On the tablet's cover flow the "+" stands on the short cover band under the navigation bar:
+// the design's fan reached past the band's top, its upper button half under the bar.
+TEST_F(AddPanelScreenTest, TheTabletCoverFlowFanOpensInsideTheScreenAndItsUpperButtonTakesAClick)
+{
+    settings().setIsAddToCollectionHelpShown(true);
+    settings().setCoverFlowVerticalRowsCount(5);
+    settings().setCollectionViewType(3);
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(12));
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        ScreenHarness screen(Device::Tablet);
+        if (landscape)
+            screen.window().setSize(screen.window().frame().size().transposed());
+        FVCollectionViewController *collection = showScreen(screen);
+        giveCovers(rebuildList());
+        screen.settle();
+        ASSERT_TRUE(dynamic_cast<FVCollectionItemsCoverFlowViewController *>(collection->currentMovieController()));
+        FVAddToCollectionView *panel = collection->addPanel().addToCollectionView();
+        screen.clickInWindow(panel->addToCollectionButton());
+        screen.settle();
+        ASSERT_TRUE(panel->isActive());
+        const QRectF content = collection->view()->convertRectTo(collection->view()->bounds(), &screen.window());
+        for (FVCircleButton *button : panel->controls()) {
+            const QRectF drawn = panel->convertRectTo(button->presentationTransform().mapRect(button->presentationFrame()), &screen.window());
+            EXPECT_TRUE(content.contains(drawn)) << testing::PrintToString(drawn) << " stands off " << testing::PrintToString(content);
+        }
+        EXPECT_TRUE(screen.layoutIsSound());
+        // The upper button: by barcode, which folds the fan and opens the scanner.
+        FVCircleButton *upper = panel->addToCollectionByBarcodeButton();
+        const QPointF drawn = upper->presentationTransform().map(upper->presentationFrame().center());
+        screen.clickInWindow(collection->view(), panel->convertPointTo(drawn, collection->view()));
+        screen.settle();
+        EXPECT_FALSE(panel->isActive()) << "the click went to what lies over the button";
+        ASSERT_TRUE(waitFor([&] { return presentedScene() != nullptr; }));
+        presentedScene()->dismiss(false);
+        screen.settle();
     }
 }
 
