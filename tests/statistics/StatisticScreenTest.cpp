@@ -3,12 +3,15 @@
 #include "ScreenHarness.h"
 #include "platform/devices/ShareService.h"
 #include "platform/foundation/Paths.h"
+#include "platform/views/NavigationBar.h"
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/Window.h"
 #include "platform/views/TableView.h"
+#include "platform/views/TableViewCell.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
+#include "statistics/StatisticInteractor.h"
 #include "statistics/StatisticViewController.h"
 #include "statistics/StatisticsMenu.h"
 #include "ui/containers/FVActionSheetViewController.h"
@@ -263,6 +266,35 @@ TEST_F(StatisticScreenTest, TheKindMenuListsTheTwentyKindsThenCancel)
     EXPECT_FALSE(menu->currentActionSheet());
     EXPECT_FALSE(menu->statisticViewController());
     EXPECT_EQ(reselections, 1);
+}
+
+// On a phone the twenty kinds reach higher than the window: the menu ran to the window's top
+// edge, over the navigation bar, where every other menu keeps clear of it.
+TEST_F(StatisticScreenTest, OnAPhoneTheLongMenuKeepsTheTopClearAndScrollsToItsLastKind)
+{
+    fillCatalogue();
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        open();
+        if (landscape)
+            harness->window().setSize(harness->window().frame().size().transposed());
+        menu->startStatisticFlow();
+        harness->settle();
+        FVActionSheetViewController *sheet = menu->currentActionSheet();
+        ASSERT_TRUE(sheet);
+        platform::TableView *table = sheet->tableView();
+        const QRectF rows = table->convertRectTo(table->bounds(), &harness->window());
+        EXPECT_GE(rows.top(), platform::NavigationBar::height) << testing::PrintToString(rows);
+        EXPECT_TRUE(table->isScrollEnabled());
+        EXPECT_TRUE(harness->layoutIsSound());
+        platform::TableViewCell *last = ScreenHarness::cellAt(table, 0, 19);
+        ASSERT_TRUE(last);
+        harness->clickInWindow(last);
+        harness->settle();
+        ASSERT_TRUE(menu->statisticViewController());
+        EXPECT_EQ(menu->statisticViewController()->interactor()->statisticType(), StatisticType::productionCountries);
+        menu.reset();
+    }
 }
 
 // On a tablet the menu hung from the middle of the window and came out smaller than its size.

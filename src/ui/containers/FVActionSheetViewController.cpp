@@ -6,6 +6,7 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
+#include "platform/views/NavigationBar.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Touch.h"
 #include "platform/views/Window.h"
@@ -130,6 +131,13 @@ bool FVActionSheetViewController::hasCancelButton() const
 double FVActionSheetViewController::margin() const
 {
     return m_style == FVActionSheetStyle::FVActionSheetStylePopover ? 0 : 10;
+}
+
+double FVActionSheetViewController::topLayoutGuideLength() const
+{
+    // A desktop window has no status bar: a sheet long enough to reach the top would cover the
+    // navigation bar to the window's edge, so it keeps the bar's height clear instead.
+    return m_style == FVActionSheetStyle::FVActionSheetStylePopover ? 0 : platform::NavigationBar::height;
 }
 
 int FVActionSheetViewController::rowCount() const
@@ -290,7 +298,7 @@ QSizeF FVActionSheetViewController::calculateOptionsContainerViewSizeWithWidth(d
     if (m_actionTitleView)
         heading = m_actionTitleView->sizeThatFits(QSizeF(w - 40, 100)).height() + 40;
     const double room =
-        root->bounds().height() - (heading + m + (hasCancelButton() ? m + cancelHeight : 0));
+        root->bounds().height() - (heading + m + (hasCancelButton() ? m + cancelHeight : 0) + topLayoutGuideLength());
     const double content = rowCount() * rowHeight;
     return QSizeF(w, heading + std::max(0.0, std::min(room, content)));
 }

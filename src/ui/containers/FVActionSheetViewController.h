@@ -132,6 +132,8 @@ protected:
 private:
     void addButtonWithTitle(const QString &title, FVActionSheetButtonType type);
     double margin() const;
+    // The room the sheet keeps clear at the window's top, where a phone shows its status bar.
+    double topLayoutGuideLength() const;
     int rowCount() const;
     void report(qint64 index);
     void reloadRows();
