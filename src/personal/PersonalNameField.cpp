@@ -1,6 +1,7 @@
 #include "personal/PersonalNameField.h"
 
-#include "platform/devices/ContactsPicker.h"
+#include "personal/ContactChooserViewController.h"
+#include "platform/devices/ContactsStore.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/views/Button.h"
@@ -17,6 +18,8 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -76,7 +79,7 @@ void fitPersonalTextFields(platform::TableViewCell *cell)
 void pickContactName(platform::ViewController *screen, const std::function<void(const QString &name)> &setName)
 {
     QPointer<platform::ViewController> alive(screen);
-    platform::ContactsPicker::shared().requestAccess([alive, setName](bool granted, const std::optional<platform::Error> &error) {
+    platform::ContactsStore::shared().requestAccess([alive, setName](bool granted, const std::optional<platform::Error> &error) {
         if (!alive)
             return;
         if (!granted) {
@@ -88,9 +91,16 @@ void pickContactName(platform::ViewController *screen, const std::function<void(
                                   .arg(error ? error->toString() : QStringLiteral("(null)")));
             return;
         }
-        platform::ContactsPicker::shared().pickContact(alive->view(), [alive, setName](const std::optional<platform::ContactName> &contact) {
-            if (alive && contact)
-                setName(contact->displayName());
-        });
+        platform::ContactsStore &store = platform::ContactsStore::shared();
+        auto shown = std::make_shared<QPointer<platform::ViewController>>();
+        auto *chooser = new ContactChooserViewController(
+            store.contacts(), store.location(), [alive, setName, shown](const std::optional<platform::ContactName> &contact) {
+                if (alive && contact)
+                    setName(contact->displayName());
+                if (*shown)
+                    (*shown)->dismiss(true);
+            });
+        *shown = ContactChooserViewController::makePresentable(chooser);
+        alive->present(*shown, true);
     });
 }

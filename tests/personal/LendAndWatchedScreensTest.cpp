@@ -6,7 +6,8 @@
 #include "personal/ItemsEditor.h"
 #include "personal/PersonalLookups.h"
 #include "personal/PersonalScreens.h"
-#include "platform/devices/ContactsPicker.h"
+#include "personal/ContactChooserViewController.h"
+#include "platform/devices/ContactsStore.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/views/BarButtonItem.h"
@@ -19,22 +20,28 @@
 #include "platform/views/TableView.h"
 #include "settings/DateCustoms.h"
 #include "ui/controls/ChooserWithTextField.h"
+#include "ui/controls/BaseSearchBar.h"
 #include "ui/controls/FVCustomDatePicker.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace filvano::test {
 namespace {
 
-// Grants or refuses access and hands over one contact, as the user's choice would.
-class FakeContactsPicker : public platform::ContactsPicker {
+// Grants or refuses access and holds the user's contacts.
+class FakeContactsStore : public platform::ContactsStore {
 public:
-    FakeContactsPicker(bool grants, std::optional<platform::ContactName> contact) : m_grants(grants), m_contact(std::move(contact)) {}
+    FakeContactsStore(bool grants, QList<platform::ContactName> contacts) : m_grants(grants), m_contacts(std::move(contacts)) {}
     void requestAccess(AccessHandler handler) override
     {
         const bool grants = m_grants;
@@ -43,16 +50,17 @@ public:
                                    : std::optional<platform::Error>(platform::Error(QStringLiteral("Contacts"), 1, QStringLiteral("denied"))));
         });
     }
-    void pickContact(QWidget *, PickHandler handler) override
-    {
-        const auto contact = m_contact;
-        platform::DispatchQueue::main().async([handler, contact] { handler(contact); });
-    }
+    QList<platform::ContactName> contacts() override { return m_contacts; }
+    QString location() const override { return QStringLiteral("/home/anna/.local/share/contacts"); }
 
 private:
     bool m_grants;
-    std::optional<platform::ContactName> m_contact;
+    QList<platform::ContactName> m_contacts;
 };
+
+const QList<platform::ContactName> someContacts{{QStringLiteral("Zoe"), {}, QStringLiteral("Quill"), {}},
+                                                {QStringLiteral("Anna"), {}, QStringLiteral("Berg"), {}},
+                                                {QStringLiteral("Sean"), QStringLiteral("Patrick"), QStringLiteral("Brien"), QStringLiteral("Jr.")}};
 
 class LendAndWatchedTest : public PersonalScreenTest {
 protected:
@@ -68,7 +76,7 @@ protected:
     void TearDown() override
     {
         platform::setLogSink({});
-        platform::ContactsPicker::setShared(nullptr);
+        platform::ContactsStore::setShared(nullptr);
         PersonalLookups::reset();
         platform::Registry::shared().clear();
         PersonalScreenTest::TearDown();
@@ -81,8 +89,13 @@ protected:
     {
         auto *button = qobject_cast<platform::Button *>(field->rightView());
         ASSERT_TRUE(button);
-        harness.tap(button);
+        harness.clickInWindow(button);
         harness.settle();
+    }
+    static ContactChooserViewController *shownChooser(platform::ViewController *screen)
+    {
+        auto *navigation = dynamic_cast<platform::NavigationController *>(screen->presentedViewController());
+        return navigation ? dynamic_cast<ContactChooserViewController *>(navigation->topViewController()) : nullptr;
     }
     QStringList logged;
 };
@@ -123,18 +136,53 @@ TEST_F(LendAndWatchedTest, LendKeepsNameAndDueDateThroughARebuildAndReportsThem)
     EXPECT_EQ(due.toDouble(), startOfDay(14).toSecsSinceEpoch());
 }
 
-TEST_F(LendAndWatchedTest, ContactNamesJoinTheirPartsAndARefusalIsTold)
+// The contacts button used to open the desktop's plain file dialog: now the themed list of the
+// user's contacts, picked by a click or by typing and Return, and left by Escape with the name kept.
+TEST_F(LendAndWatchedTest, TheContactsButtonOpensTheThemedChooserThatPicksByClickOrKeysAndCancelsByEscape)
 {
     ScreenHarness harness;
-    platform::ContactsPicker::setShared(
-        std::make_unique<FakeContactsPicker>(true, platform::ContactName{QStringLiteral("Anna"), {}, QStringLiteral("Berg"), {}}));
+    platform::ContactsStore::setShared(std::make_unique<FakeContactsStore>(true, someContacts));
     auto *lend = new FVLentToViewController([](const QVariantMap &) {});
     harness.show(new platform::NavigationController(lend));
-    pressContactsButton(harness, lend->nameTextField());
-    EXPECT_EQ(lend->nameTextField()->text(), u"Anna Berg");
-    EXPECT_EQ(lend->name(), u"Anna Berg");
+    harness.type(lend->nameTextField()->editor(), QStringLiteral("Kept"));
 
-    platform::ContactsPicker::setShared(std::make_unique<FakeContactsPicker>(false, std::nullopt));
+    pressContactsButton(harness, lend->nameTextField());
+    ContactChooserViewController *chooser = shownChooser(lend);
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->navigationController()->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::FullScreen);
+    QStringList shown;
+    for (const platform::ContactName &contact : chooser->listedContacts())
+        shown << contact.displayName();
+    EXPECT_EQ(shown, (QStringList{"Anna Berg", "Sean Patrick Brien Jr.", "Zoe Quill"}));
+    EXPECT_TRUE(harness.layoutIsSound());
+    harness.pressKeyInWindow(Qt::Key_Escape);
+    harness.settle();
+    EXPECT_FALSE(lend->presentedViewController());
+    EXPECT_EQ(lend->name(), u"Kept") << "cancelling leaves the loan as it was";
+
+    pressContactsButton(harness, lend->nameTextField());
+    chooser = shownChooser(lend);
+    ASSERT_TRUE(chooser);
+    platform::TableViewCell *sean = ScreenHarness::cellAt(chooser->tableView(), 0, 1);
+    ASSERT_TRUE(sean);
+    harness.clickInWindow(sean);
+    harness.settle();
+    EXPECT_FALSE(lend->presentedViewController());
+    EXPECT_EQ(lend->nameTextField()->text(), u"Sean Patrick Brien Jr.");
+    EXPECT_EQ(lend->name(), u"Sean Patrick Brien Jr.");
+
+    // The search holds the keys from the start.
+    pressContactsButton(harness, lend->nameTextField());
+    chooser = shownChooser(lend);
+    ASSERT_TRUE(chooser);
+    harness.typeInWindow(QStringLiteral("quil"));
+    ASSERT_EQ(chooser->listedContacts().size(), 1);
+    harness.pressKeyInWindow(Qt::Key_Return);
+    harness.settle();
+    EXPECT_FALSE(lend->presentedViewController());
+    EXPECT_EQ(lend->name(), u"Zoe Quill");
+
+    platform::ContactsStore::setShared(std::make_unique<FakeContactsStore>(false, someContacts));
     auto *watched = new FVAddWatchedViewController([] { return QVariantList(); }, [](const QVariantMap &) {});
     harness.show(new platform::NavigationController(watched));
     pressContactsButton(harness, watched->nameTextField());
@@ -143,7 +191,39 @@ TEST_F(LendAndWatchedTest, ContactNamesJoinTheirPartsAndARefusalIsTold)
     EXPECT_EQ(watched->nameTextField()->text(), u"Me") << "the name stays and can still be typed";
 }
 
-TEST_F(LendAndWatchedTest, VCardNamesAreReadFromTheFirstCard)
+// The chooser takes the theme's colours, and says where contacts come from when there are none.
+TEST_F(LendAndWatchedTest, TheContactChooserFollowsBothThemesAndTellsWhereContactsComeFrom)
+{
+    for (auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(int(theme));
+        for (const QList<platform::ContactName> &contacts : {someContacts, QList<platform::ContactName>()}) {
+            ScreenHarness harness(ScreenHarness::Device::Phone, theme);
+            platform::ContactsStore::setShared(std::make_unique<FakeContactsStore>(true, contacts));
+            auto *lend = new FVLentToViewController([](const QVariantMap &) {});
+            harness.show(new platform::NavigationController(lend));
+            pressContactsButton(harness, lend->nameTextField());
+            ContactChooserViewController *chooser = shownChooser(lend);
+            ASSERT_TRUE(chooser);
+            const FVThemeManager &themes = FVThemeManager::sharedManager();
+            EXPECT_EQ(chooser->tableView()->backgroundColor(), themes.colorForKey(ThemeKey::MainBackgroundColor));
+            // Typed text on the search field's own colour: white on white once hid it.
+            platform::TextField *search = chooser->searchBar()->textField();
+            EXPECT_GT(std::abs(search->backgroundColor().lightness() - themes.colorForKey(ThemeKey::MainTitleColor).lightness()), 100);
+            if (contacts.isEmpty()) {
+                EXPECT_TRUE(chooser->titleForFooterInSection(chooser->tableView(), 0).contains(u"/home/anna/.local/share/contacts"));
+                EXPECT_TRUE(harness.layoutIsSound());
+                continue;
+            }
+            platform::TableViewCell *cell = ScreenHarness::cellAt(chooser->tableView(), 0, 0);
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->backgroundColor(), themes.colorForKey(ThemeKey::TableViewCellBackgroundColor));
+            EXPECT_EQ(cell->textLabel()->textColor(), themes.colorForKey(ThemeKey::MainTitleColor));
+            harness.saveScreenshot(QStringLiteral("contact-chooser"));
+        }
+    }
+}
+
+TEST_F(LendAndWatchedTest, VCardNamesAreReadFromTheFirstCardWithAName)
 {
     struct Case {
         const char *name;
@@ -157,16 +237,56 @@ TEST_F(LendAndWatchedTest, VCardNamesAreReadFromTheFirstCard)
          QStringLiteral("Sean Patrick O;Brien Jr.")},
         {"formatted name only", "BEGIN:VCARD\nFN:Anna Berg\nEND:VCARD\n", QStringLiteral("Anna Berg")},
         {"grouped property", "BEGIN:VCARD\nitem1.N:Berg;Anna;;;\nEND:VCARD\n", QStringLiteral("Anna Berg")},
+        {"empty structured name beside a formatted one", "BEGIN:VCARD\nN:;;;;\nFN:Mira Holloway\nEND:VCARD\n",
+         QStringLiteral("Mira Holloway")},
+        {"cut off inside the card", "BEGIN:VCARD\nN:Berg;Anna;;;", QStringLiteral("Anna Berg")},
+        {"a card without a name before one with", "BEGIN:VCARD\nTEL:1\nEND:VCARD\nBEGIN:VCARD\nFN:Theo\nEND:VCARD\n",
+         QStringLiteral("Theo")},
         {"no card", "hello", std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto name = platform::ContactsPicker::nameFromVCard(c.vcard);
+        const auto name = platform::ContactsStore::nameFromVCard(c.vcard);
         ASSERT_EQ(name.has_value(), c.shown.has_value());
         if (name) {
             EXPECT_EQ(name->displayName(), *c.shown);
         }
     }
+}
+
+// The store reads every card of every vCard file under its folder, or of the one file named.
+TEST_F(LendAndWatchedTest, TheContactsStoreReadsEveryCardOfTheFolderOrFileItIsGiven)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("family")));
+    const auto write = [&folder](const QString &name, const QByteArray &bytes) {
+        QFile file(QDir(folder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(QStringLiteral("two.vcf"), "BEGIN:VCARD\nN:Berg;Anna;;;\nEND:VCARD\nBEGIN:VCARD\nFN:Theo Marsh\nEND:VCARD\n");
+    write(QStringLiteral("family/mira.vcard"), "BEGIN:VCARD\nN:Holloway;Mira;;;\nEND:VCARD\n");
+    write(QStringLiteral("notes.txt"), "BEGIN:VCARD\nFN:Not a card file\nEND:VCARD\n");
+    const QByteArray previous = qgetenv("FILVANO_CONTACTS");
+    for (const QString &given : {folder.path(), QDir(folder.path()).filePath(QStringLiteral("two.vcf"))}) {
+        SCOPED_TRACE(given.toStdString());
+        qputenv("FILVANO_CONTACTS", given.toUtf8());
+        platform::ContactsStore::setShared(nullptr);
+        platform::ContactsStore &store = platform::ContactsStore::shared();
+        EXPECT_EQ(store.location(), given);
+        QStringList names;
+        for (const platform::ContactName &contact : store.contacts())
+            names << contact.displayName();
+        names.sort();
+        const QStringList expected = given == folder.path() ? QStringList{"Anna Berg", "Mira Holloway", "Theo Marsh"}
+                                                            : QStringList{"Anna Berg", "Theo Marsh"};
+        EXPECT_EQ(names, expected);
+    }
+    if (previous.isNull())
+        qunsetenv("FILVANO_CONTACTS");
+    else
+        qputenv("FILVANO_CONTACTS", previous);
 }
 
 TEST_F(LendAndWatchedTest, AddWatchedDoneAtOnceGivesMeTodayAndRefusesASecond)

@@ -1,15 +1,22 @@
-#include "platform/devices/ContactsPicker.h"
+#include "platform/devices/ContactsStore.h"
 
 #include "platform/foundation/DispatchQueue.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace platform {
 
 namespace {
+
+// A card file larger than this is no address book entry.
+constexpr qint64 maximumCardFileSize = 1024 * 1024;
+constexpr int maximumCardFiles = 10000;
 
 // Splits a structured vCard value at unescaped separators and unescapes each part.
 QStringList splitValue(const QString &value)
@@ -32,31 +39,46 @@ QStringList splitValue(const QString &value)
     return parts;
 }
 
-class VCardFilePicker final : public ContactsPicker {
+QList<ContactName> readCardFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return ContactsStore::namesFromVCard(file.read(maximumCardFileSize));
+}
+
+class VCardContactsStore final : public ContactsStore {
 public:
     void requestAccess(AccessHandler handler) override
     {
-        // A file the user picks needs no permission.
+        // The user's own files need no permission.
         DispatchQueue::main().async([handler] { handler(true, std::nullopt); });
     }
-    void pickContact(QWidget *parent, PickHandler handler) override
+    QList<ContactName> contacts() override
     {
-        const QString path =
-            QFileDialog::getOpenFileName(parent, QStringLiteral("Choose a contact"), QString(), QStringLiteral("vCard (*.vcf *.vcard)"));
-        std::optional<ContactName> contact;
-        if (!path.isEmpty()) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                contact = nameFromVCard(file.read(1024 * 1024));
-        }
-        DispatchQueue::main().async([handler, contact] { handler(contact); });
+        const QString path = location();
+        if (QFileInfo(path).isFile())
+            return readCardFile(path);
+        QList<ContactName> found;
+        QDirIterator files(path, {QStringLiteral("*.vcf"), QStringLiteral("*.vcard")}, QDir::Files | QDir::Readable,
+                           QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        for (int count = 0; files.hasNext() && count < maximumCardFiles; ++count)
+            found += readCardFile(files.next());
+        return found;
+    }
+    QString location() const override
+    {
+        const QString configured = qEnvironmentVariable("FILVANO_CONTACTS");
+        if (!configured.isEmpty())
+            return configured;
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("contacts"));
     }
 };
 
-std::unique_ptr<ContactsPicker> &sharedPicker()
+std::unique_ptr<ContactsStore> &sharedStore()
 {
-    static std::unique_ptr<ContactsPicker> picker = std::make_unique<VCardFilePicker>();
-    return picker;
+    static std::unique_ptr<ContactsStore> store = std::make_unique<VCardContactsStore>();
+    return store;
 }
 
 } // namespace
@@ -72,31 +94,46 @@ QString ContactName::displayName() const
     return parts.join(u' ');
 }
 
-ContactsPicker &ContactsPicker::shared()
+ContactsStore &ContactsStore::shared()
 {
-    return *sharedPicker();
+    return *sharedStore();
 }
 
-void ContactsPicker::setShared(std::unique_ptr<ContactsPicker> picker)
+void ContactsStore::setShared(std::unique_ptr<ContactsStore> store)
 {
-    sharedPicker() = picker ? std::move(picker) : std::make_unique<VCardFilePicker>();
+    sharedStore() = store ? std::move(store) : std::make_unique<VCardContactsStore>();
 }
 
-std::optional<ContactName> ContactsPicker::nameFromVCard(const QByteArray &vcard)
+QList<ContactName> ContactsStore::namesFromVCard(const QByteArray &vcard)
 {
     // Folded lines continue with a space or a tab.
     QString text = QString::fromUtf8(vcard);
     text.replace(QRegularExpression(QStringLiteral("\r?\n[ \t]")), QString());
+    QList<ContactName> names;
     bool inCard = false;
+    std::optional<ContactName> structured;
     std::optional<QString> formatted;
+    const auto endCard = [&] {
+        // An empty "N" (as some programs write beside "FN") names nobody.
+        if (structured && !structured->displayName().isEmpty())
+            names.append(*structured);
+        else if (formatted && !formatted->trimmed().isEmpty())
+            names.append(ContactName{*formatted, {}, {}, {}});
+        inCard = false;
+    };
     for (const QString &rawLine : text.split(QRegularExpression(QStringLiteral("\r?\n")))) {
         const QString line = rawLine.trimmed();
         if (line.compare(QStringLiteral("BEGIN:VCARD"), Qt::CaseInsensitive) == 0) {
             inCard = true;
+            structured.reset();
+            formatted.reset();
             continue;
         }
-        if (line.compare(QStringLiteral("END:VCARD"), Qt::CaseInsensitive) == 0)
-            break;
+        if (line.compare(QStringLiteral("END:VCARD"), Qt::CaseInsensitive) == 0) {
+            if (inCard)
+                endCard();
+            continue;
+        }
         const qsizetype colon = line.indexOf(u':');
         if (!inCard || colon < 0)
             continue;
@@ -104,16 +141,25 @@ std::optional<ContactName> ContactsPicker::nameFromVCard(const QByteArray &vcard
         QString name = line.left(colon).section(u';', 0, 0);
         name = name.section(u'.', -1).toUpper();
         const QString value = line.mid(colon + 1);
-        if (name == u"N") {
+        if (name == u"N" && !structured) {
             const QStringList parts = splitValue(value);
-            return ContactName{parts.value(1), parts.value(2), parts.value(0), parts.value(4)};
-        }
-        if (name == u"FN")
+            structured = ContactName{parts.value(1), parts.value(2), parts.value(0), parts.value(4)};
+        } else if (name == u"FN" && !formatted) {
             formatted = splitValue(value).join(u';');
+        }
     }
-    if (formatted)
-        return ContactName{*formatted, {}, {}, {}};
-    return std::nullopt;
+    // A file cut off inside its last card still names that card.
+    if (inCard)
+        endCard();
+    return names;
+}
+
+std::optional<ContactName> ContactsStore::nameFromVCard(const QByteArray &vcard)
+{
+    const QList<ContactName> names = namesFromVCard(vcard);
+    if (names.isEmpty())
+        return std::nullopt;
+    return names.first();
 }
 
 } // namespace platform

@@ -2,12 +2,12 @@
 
 #include "platform/foundation/Error.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QWidget;
 
 namespace platform {
 
@@ -20,26 +20,31 @@ struct ContactName {
 
     // The non-empty parts joined by single spaces.
     QString displayName() const;
+    bool operator==(const ContactName &) const = default;
 };
 
-// Picks a person from the user's contacts. Linux has no contacts store: the application's picker
-// reads the name of the first card of a vCard file the user chooses. Both answers arrive on the
-// main queue.
-class ContactsPicker {
+// The user's contacts. Linux has no contacts store of its own: they are the cards of the vCard
+// files of the desktop's local address book, the folder ~/.local/share/contacts, or of the file
+// or folder FILVANO_CONTACTS names. The application shows them in a chooser of its own.
+class ContactsStore {
 public:
     using AccessHandler = std::function<void(bool granted, const std::optional<Error> &error)>;
-    // None when the user cancelled.
-    using PickHandler = std::function<void(const std::optional<ContactName> &contact)>;
 
-    virtual ~ContactsPicker() = default;
+    virtual ~ContactsStore() = default;
+    // The answer arrives on the main queue.
     virtual void requestAccess(AccessHandler handler) = 0;
-    virtual void pickContact(QWidget *parent, PickHandler handler) = 0;
+    // Every card that has a name, in no particular order.
+    virtual QList<ContactName> contacts() = 0;
+    // Where the contacts are read from, to tell a person who has none.
+    virtual QString location() const = 0;
 
-    static ContactsPicker &shared();
-    // Tests install a fake; none puts the vCard file picker back.
-    static void setShared(std::unique_ptr<ContactsPicker> picker);
+    static ContactsStore &shared();
+    // Tests install a fake; none puts the vCard store back.
+    static void setShared(std::unique_ptr<ContactsStore> store);
 
-    // The name of the first card ("N", else "FN" as the given name); none when there is no card.
+    // The name of each card ("N", else "FN" as the given name); cards without either are left out.
+    static QList<ContactName> namesFromVCard(const QByteArray &vcard);
+    // The first of them; none when there is no card with a name.
     static std::optional<ContactName> nameFromVCard(const QByteArray &vcard);
 };
 
