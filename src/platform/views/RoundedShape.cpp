@@ -88,10 +88,13 @@ QImage roundedShape(const QSizeF &size, double ratio, double radius, const QColo
 // where the pieces would not meet whole device pixels, or the bands would cover the shape anyway.
 bool drawInBands(QPainter &painter, const QPointF &at, const QImage &shape, double ratio, int band)
 {
-    const QTransform &transform = painter.worldTransform();
-    if (transform.type() > QTransform::TxTranslate)
+    // The device transform: a window scaled to fit its screen paints its views through a painter
+    // whose world transform is a plain offset, while the scale lies in the redirection to the
+    // host; pieces placed by the world transform alone met between device pixels there.
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale || transform.m11() != ratio || transform.m22() != ratio)
         return false;
-    const QPointF device = transform.map(at) * ratio;
+    const QPointF device = transform.map(at);
     if (device.x() != std::round(device.x()) || device.y() != std::round(device.y()))
         return false;
     const int width = shape.width();

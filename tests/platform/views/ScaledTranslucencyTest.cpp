@@ -1,5 +1,7 @@
 // A window too large for its screen is drawn scaled through a graphics view; a view's alpha is a
-// graphics effect, which Qt clips and fills as if the painter were not scaled.
+// graphics effect, which Qt clips and fills as if the painter were not scaled, and a rounded fill
+// drawn in pieces meets on device pixels only when nothing scales it.
+#include "Contrast.h"
 #include "ScreenHarness.h"
 #include "WindowInput.h"
 
@@ -15,15 +17,18 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QGuiApplication>
 #include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <QScreen>
 #include <QSizeF>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <gtest/gtest.h>
@@ -63,6 +68,14 @@ int pixelsOffFromUnscaled(const QImage &scaled, const QImage &unscaled, double s
                 ++off;
         }
     return off;
+}
+
+// What the host last put on the screen, repaints left out included.
+QImage shownByHost(ScreenHarness &screen, QGraphicsView *host)
+{
+    screen.settle();
+    QScreen *shownOn = host->screen() ? host->screen() : QGuiApplication::primaryScreen();
+    return shownOn->grabWindow(host->winId()).toImage();
 }
 
 // Where `area` holds text: its pixels clearly darker than the white behind it.
@@ -177,6 +190,48 @@ TEST_F(ScaledTranslucencyTest, TheLabelsOfFadedItemsInAScrolledStripAreDrawnWhen
         for (const auto &[seen, wanted] : {std::pair{ink.left(), expectedInk.left()}, std::pair{ink.top(), expectedInk.top()},
                                             std::pair{ink.right(), expectedInk.right()}, std::pair{ink.bottom(), expectedInk.bottom()}})
             EXPECT_LE(std::abs(seen - wanted), 1) << seen << " for " << wanted;
+    }
+}
+
+// Rounded fills are drawn as their corner bands and a middle between them, which meet on device
+// pixels only when nothing scales them: under the host's scale each seam blended twice with what
+// lay below, a dark line across the sign-in buttons, the add help's bubbles and the alerts.
+TEST_F(ScaledTranslucencyTest, RoundedViewsShowNoSeamWhenTheWindowIsScaled)
+{
+    const QColor dark(0x11, 0x11, 0x11);
+    const QColor orange(0xff, 0x9f, 0x0a);
+    root->view()->setBackgroundColor(dark);
+    QList<platform::View *> shapes;
+    for (int i = 0; i < 6; ++i) {
+        // Sizes of the sign-in buttons (radius 5) and of an alert (radius 13), at rows that fall
+        // between device pixels.
+        auto *shape = new platform::View(QRectF(282, 213.5 + 131.3 * i, 460, i < 3 ? 48 : 120), root->view());
+        shape->setBackgroundColor(orange);
+        shape->setCornerRadius(i < 3 ? 5 : 13);
+        auto *label = new platform::Label(QStringLiteral("Log In"), shape);
+        label->setTextColor(Qt::white);
+        label->setFrame(QRectF(200, 10, 60, 20));
+        shapes << shape;
+    }
+    grabUnscaledThenScaleDown();
+    QGraphicsView *host = hostOf(screen.window());
+    ASSERT_NE(host, nullptr);
+    const double scale = host->transform().m11();
+    ASSERT_LT(scale, 0.95);
+    EXPECT_TRUE(screen.layoutIsSound());
+    const QImage shown = shownByHost(screen, host);
+    ASSERT_FALSE(shown.isNull());
+    for (qsizetype i = 0; i < shapes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QRectF inWindow = shapes.at(i)->convertRectTo(shapes.at(i)->bounds(), &screen.window());
+        // A column clear of the rounded corners and the label, from a device pixel below the
+        // top edge to one above the bottom.
+        const int x = int((inWindow.left() + 60) * scale);
+        int seams = 0;
+        for (int y = int(std::ceil(inWindow.top() * scale)) + 1; y < int(inWindow.bottom() * scale) - 1; ++y)
+            if (strongestLightnessDifference(shown, QRect(x, y, 1, 1), orange) > 12)
+                ++seams;
+        EXPECT_EQ(seams, 0) << "device rows off the fill's colour";
     }
 }
 
