@@ -64,6 +64,7 @@ const QList<Variable> &environmentVariables()
         {"FILVANO_TWITTER_ACCESS_TOKEN_URL", "Twitter's access-token endpoint"},
         {"FILVANO_TWITTER_UPLOAD_URL", "Twitter's media upload endpoint"},
         {"FILVANO_TWITTER_STATUS_URL", "Twitter's status update endpoint"},
+        {"FILVANO_CONTACTS", "the vCard file or folder the contacts chooser lists (default ~/.local/share/contacts)"},
         {"FILVANO_TRUSTED_CERTIFICATE_FINGERPRINTS", "SHA-256 fingerprints (comma-separated) of certificates the browser trusts despite an error"},
     };
     return variables;

@@ -20,7 +20,6 @@ struct ContactName {
 
     // The non-empty parts joined by single spaces.
     QString displayName() const;
-    bool operator==(const ContactName &) const = default;
 };
 
 // The user's contacts. Linux has no contacts store of its own: they are the cards of the vCard
