@@ -18,10 +18,14 @@
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -200,13 +204,10 @@ std::vector<quint32> byPlaces(const KeptPlaces &kept, size_t count)
     return placed;
 }
 
+// Each record's place in `order`: the next place after a record that comes before its follower.
 template <typename Before>
-void keepPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const std::vector<quint32> &order,
-                const RecordRow::Context &context, RowKeeper &keeper, Before before)
+std::vector<quint32> placesOf(const std::vector<quint32> &order, Before before)
 {
-    // 32 bits tell sorts apart: places of one row from sorts 2^32 apart would have to meet.
-    static std::atomic<quint32> sortings{0};
-    const quint64 sorting = quint64(++sortings) << kSortingShift;
     std::vector<quint32> places(order.size());
     quint32 place = 0;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -214,12 +215,28 @@ void keepPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const
             ++place;
         places[order[i]] = place;
     }
+    return places;
+}
+
+void storePlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const std::vector<quint32> &places,
+                 const RecordRow::Context &context, RowKeeper &keeper)
+{
+    // 32 bits tell sorts apart: places of one row from sorts 2^32 apart would have to meet.
+    static std::atomic<quint32> sortings{0};
+    const quint64 sorting = quint64(++sortings) << kSortingShift;
     // Kept in the rows' own order, which is close to where they lie in memory, rather than
     // jumping across the heap in the sort's order.
     for (size_t i = 0; i < rows.size(); ++i) {
         if (const RecordRow *row = rows[i].get())
             keeper.of(row)->keepDerivedNumber(context, sorting | places[i]);
     }
+}
+
+template <typename Before>
+void keepPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const std::vector<quint32> &order,
+                const RecordRow::Context &context, RowKeeper &keeper, Before before)
+{
+    storePlaces(rows, placesOf(order, before), context, keeper);
 }
 
 // The name of the places one sort gives, or empty when its values read more than the row.
@@ -236,6 +253,99 @@ QString placeText(const QVariantMap &sorting, bool ascending)
         + (ascending ? QLatin1String("|ascending") : QLatin1String("|descending"))
         + (sorting.value(QStringLiteral("zero/negative-values-last")).toBool() ? QLatin1String("|last")
                                                                                 : QLatin1String("|first"));
+}
+
+// The places of the title's ascending order, as the title sort keeps them. Every other direction
+// and sort by the title follows or reverses that order (a descending sort is the ascending
+// comparison reversed), so each of them compares these numbers instead of collation keys, and
+// using them keeps them among a row's most recent while other sorts come and go.
+RecordRow::Context titlePlaceContext(const QString &selector)
+{
+    return RecordRow::Context(placeText(
+        {{QStringLiteral("sort-items-key"), keptKey}, {QStringLiteral("sort-selector-key"), selector}}, true));
+}
+
+// Each record's place in the title's ascending order: the kept ones, else made (a few missing
+// ones spliced in among the others) and kept with the rows.
+std::vector<quint32> titlePlaces(const CollectionItemList &records, const std::vector<std::shared_ptr<const RecordRow>> &rows,
+                                 const QString &selector)
+{
+    const RecordRow::Context context = titlePlaceContext(selector);
+    RowKeeper keeper(CollectionListArrangementParts::columnsRead(keptKey));
+    std::optional<KeptPlaces> kept = keptPlaces(rows, context, keeper);
+    if (kept && kept->unplaced.empty())
+        return std::move(kept->places);
+    const FVCustomSortDescriptor title(keptKey, true, selector);
+    const CollectionItem::KeyReader read(keptKey);
+    const RecordRow::Context valueContext(rowContext("sort", keptKey, selector));
+    RowKeeper valueKeeper(CollectionListArrangementParts::columnsRead(keptKey));
+    std::vector<SortValue> values;
+    values.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        values.push_back(keptWithRow(rows[i].get(), valueContext, valueKeeper,
+                                     [&] { return title.sortValue(read(*records.at(qsizetype(i)))); }));
+    }
+    const auto before = [&](quint32 a, quint32 b) { return title.compareSortValues(values[a], values[b]) < 0; };
+    std::vector<quint32> order;
+    if (kept && kept->sorting && kept->unplaced.size() <= rows.size() / 8) {
+        order = splice(byPlaces(*kept, rows.size()), kept->unplaced, before);
+    } else {
+        order.resize(rows.size());
+        std::iota(order.begin(), order.end(), quint32(0));
+        std::stable_sort(order.begin(), order.end(), before);
+    }
+    std::vector<quint32> places = placesOf(order, before);
+    storePlaces(rows, places, context, keeper);
+    return places;
+}
+
+// Primary values as two numbers compared in turn, ordered as the sort's comparison orders the
+// values, or none when a value is a text or anything else, a NaN, or an integer beside fractions
+// that a double does not hold exactly: those go by the values' own comparison.
+struct NumberKey {
+    qint64 major = 0;
+    qint64 minor = 0;
+};
+
+// A double's bits as a number that orders as the double does.
+qint64 orderedBits(double real)
+{
+    if (real == 0)
+        real = 0; // -0 equals 0
+    qint64 bits = 0;
+    std::memcpy(&bits, &real, sizeof bits);
+    return bits >= 0 ? bits : bits ^ std::numeric_limits<qint64>::max();
+}
+
+std::optional<std::vector<NumberKey>> numberKeys(const std::vector<SortValue> &values, bool ascending, bool zeroLast)
+{
+    constexpr qint64 kExactInDouble = qint64(1) << 53;
+    bool floating = false;
+    for (const SortValue &value : values) {
+        if (value.rank > 1 || (value.rank == 1 && std::isnan(value.real)))
+            return std::nullopt;
+        floating = floating || (value.rank == 1 && value.floating);
+    }
+    std::vector<NumberKey> keys;
+    keys.reserve(values.size());
+    for (const SortValue &value : values) {
+        if (zeroLast && ascending) {
+            // Positive integer parts first, then nothing, zero and below; by integer part in each.
+            keys.push_back({value.wholePart > 0 ? 0 : 1, value.wholePart});
+            continue;
+        }
+        qint64 minor = 0;
+        if (value.rank == 1 && floating) {
+            if (!value.floating && (value.integer >= kExactInDouble || value.integer <= -kExactInDouble))
+                return std::nullopt;
+            minor = orderedBits(value.real);
+        } else if (value.rank == 1) {
+            minor = value.integer;
+        }
+        // ~ reverses the order of any qint64.
+        keys.push_back(ascending ? NumberKey{value.rank, minor} : NumberKey{~qint64(value.rank), ~minor});
+    }
+    return keys;
 }
 
 } // namespace
@@ -461,7 +571,49 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
         }
     }
 
+    // By the title, first or second: numbers compared, not collation keys, and the order's own
+    // tie by the records' indices.
+    const bool byTitle = !secondary && key == keptKey && !primaryContext.isEmpty()
+        && (!ascending || !primary.zeroAndNegativeValueLast());
+    const bool thenByTitle = secondary && secondaryKey == keptKey && !secondaryContext.isEmpty();
     primaries.reserve(size_t(records.size()));
+    if ((byTitle || thenByTitle) && !rows.empty()) {
+        std::optional<std::vector<NumberKey>> numbers;
+        if (thenByTitle) {
+            for (qsizetype i = 0; i < records.size(); ++i)
+                primaries.push_back(primaryValue(i));
+            numbers = numberKeys(primaries, ascending, primary.zeroAndNegativeValueLast());
+        }
+        if (byTitle || numbers) {
+            const std::vector<quint32> titles = titlePlaces(records, rows, selector);
+            struct Ranked {
+                NumberKey number;
+                quint32 title;
+                quint32 index;
+                auto tie() const { return std::tie(number.major, number.minor, title); }
+            };
+            std::vector<Ranked> ranked(order.size());
+            for (quint32 i = 0; i < quint32(ranked.size()); ++i)
+                ranked[i] = {numbers ? (*numbers)[i] : NumberKey(), ascending ? titles[i] : ~titles[i], i};
+            std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+                return std::tie(a.number.major, a.number.minor, a.title, a.index)
+                    < std::tie(b.number.major, b.number.minor, b.title, b.index);
+            });
+            std::vector<quint32> places(ranked.size());
+            quint32 place = 0;
+            for (size_t p = 0; p < ranked.size(); ++p) {
+                if (p > 0 && ranked[p - 1].tie() < ranked[p].tie())
+                    ++place;
+                places[ranked[p].index] = place;
+                order[p] = ranked[p].index;
+            }
+            if (placesKept && !(placeContext == titlePlaceContext(selector)))
+                storePlaces(rows, places, placeContext, placeKeeper);
+            reorder(order);
+            return;
+        }
+        primaries.clear();
+    }
     if (secondary)
         secondaries.reserve(size_t(records.size()));
     for (qsizetype i = 0; i < records.size(); ++i) {
