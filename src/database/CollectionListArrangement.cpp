@@ -74,7 +74,7 @@ const QString groupsKey = QStringLiteral("conclusiveGroups");
 using SortValue = FVCustomSortDescriptor::SortValue;
 
 // What a row keeps of a sort value, in no more room than comparing needs: a list keeps one per
-// title and sort, so a text with a collation key keeps the key alone, and a number its parts.
+// title and sort, so a text with a collation key keeps the key alone.
 struct KeptSortValue {
     virtual ~KeptSortValue() = default;
     virtual SortValue sortValue() const = 0;
@@ -87,20 +87,6 @@ struct KeptCollationKey final : KeptSortValue {
     int rank;
 };
 
-// Nothing or a number: compared by rank and parts, never by the value itself.
-struct KeptNumberParts final : KeptSortValue {
-    explicit KeptNumberParts(const SortValue &value)
-        : rank(value.rank), floating(value.floating), integer(value.integer), real(value.real), wholePart(value.wholePart)
-    {
-    }
-    SortValue sortValue() const override { return SortValue{QVariant(), std::nullopt, rank, floating, integer, real, wholePart}; }
-    int rank;
-    bool floating;
-    qint64 integer;
-    double real;
-    qint64 wholePart;
-};
-
 struct KeptWhole final : KeptSortValue {
     explicit KeptWhole(const SortValue &value) : value(value) {}
     SortValue sortValue() const override { return value; }
@@ -111,8 +97,6 @@ std::shared_ptr<const KeptSortValue> keptForm(const SortValue &value)
 {
     if (value.collationKey)
         return std::make_shared<const KeptCollationKey>(*value.collationKey, value.rank);
-    if (value.rank <= 1)
-        return std::make_shared<const KeptNumberParts>(value);
     return std::make_shared<const KeptWhole>(value);
 }
 
@@ -127,7 +111,10 @@ SortValue keptWithRow(const RecordRow *row, const RecordRow::Context &context, R
     if (const auto value = kept->derived(context))
         return static_cast<const KeptSortValue *>(value.get())->sortValue();
     SortValue value = make();
-    kept->keepDerived(context, keptForm(value));
+    // Nothing or a number is read again from the row as quickly as it is looked up, and keeping
+    // one would cost a block per title and sort.
+    if (value.rank > 1)
+        kept->keepDerived(context, keptForm(value));
     return value;
 }
 
@@ -498,9 +485,14 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     const CollectionItem::KeyReader readPrimary(key);
     const CollectionItem::KeyReader readSecondary(secondaryKey);
     const auto rowAt = [&rows](qsizetype i) { return rows.empty() ? nullptr : rows[size_t(i)].get(); };
+    // A row field is read from the row itself, without the record's lock.
+    const QString primaryField = key.startsWith(QLatin1String("data.")) ? key.mid(int(std::strlen("data."))) : QString();
     const auto primaryValue = [&](qsizetype i) {
-        return keptWithRow(rowAt(i), primaryContext, primaryKeeper,
-                           [&] { return primary.sortValue(readPrimary(*std::as_const(records).at(i))); });
+        const RecordRow *row = rowAt(i);
+        return keptWithRow(row, primaryContext, primaryKeeper, [&] {
+            return primary.sortValue(row && !primaryField.isEmpty() ? row->value(primaryField)
+                                                                    : readPrimary(*std::as_const(records).at(i)));
+        });
     };
     const auto secondaryValue = [&](qsizetype i) {
         return keptWithRow(rowAt(i), secondaryContext, secondaryKeeper,
