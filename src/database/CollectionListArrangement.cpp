@@ -341,10 +341,11 @@ QString CollectionListArrangementParts::sectionRowContext(const QString &mode, c
 {
     if (mode == QLatin1String("title"))
         return rowContext("section", key, {});
+    // Stars of a rating hang on its number alone too; dates and watch times also on today.
     static const QSet<QString> valueModes{QStringLiteral("value"), QStringLiteral("localized_value"),
                                           QStringLiteral("concat_values"), QStringLiteral("collection_num"),
-                                          QStringLiteral("time")};
-    if (!key.startsWith(QLatin1String("data.")) || !valueModes.contains(mode))
+                                          QStringLiteral("time"), QStringLiteral("rating")};
+    if ((!key.startsWith(QLatin1String("data.")) && !rowProperties().contains(key)) || !valueModes.contains(mode))
         return {};
     return QStringLiteral("section|") + mode + QLatin1Char('|') + key + QLatin1Char('|') + platform::preferredLanguage()
         + QLatin1Char('|') + platform::Bundle::resourceDirectory();
