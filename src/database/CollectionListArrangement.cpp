@@ -131,24 +131,42 @@ struct KeptPlaces {
     std::optional<quint64> sorting;
 };
 
+// The places of one context, read row by row: two readers share one pass over the rows, which
+// fetches each row from memory once.
+class PlacesReader {
+public:
+    PlacesReader(const RecordRow::Context &context, RowKeeper &keeper, size_t count) : m_context(context), m_keeper(keeper)
+    {
+        m_kept.places.resize(count);
+    }
+    void read(const RecordRow *row, size_t i)
+    {
+        const auto number = row ? m_keeper.of(row)->derivedNumber(m_context) : std::nullopt;
+        if (!number) {
+            m_kept.unplaced.push_back(quint32(i));
+            return;
+        }
+        const quint64 keptSorting = *number >> kSortingShift;
+        m_mixed = m_mixed || (m_kept.sorting && *m_kept.sorting != keptSorting);
+        m_kept.sorting = keptSorting;
+        m_kept.places[i] = quint32(*number);
+    }
+    std::optional<KeptPlaces> result() { return m_mixed ? std::nullopt : std::optional<KeptPlaces>(std::move(m_kept)); }
+
+private:
+    const RecordRow::Context &m_context;
+    RowKeeper &m_keeper;
+    KeptPlaces m_kept;
+    bool m_mixed = false;
+};
+
 std::optional<KeptPlaces> keptPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows,
                                      const RecordRow::Context &context, RowKeeper &keeper)
 {
-    KeptPlaces kept;
-    kept.places.resize(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const auto number = rows[i] ? keeper.of(rows[i].get())->derivedNumber(context) : std::nullopt;
-        if (!number) {
-            kept.unplaced.push_back(quint32(i));
-            continue;
-        }
-        const quint64 keptSorting = *number >> kSortingShift;
-        if (kept.sorting && *kept.sorting != keptSorting)
-            return std::nullopt;
-        kept.sorting = keptSorting;
-        kept.places[i] = quint32(*number);
-    }
-    return kept;
+    PlacesReader reader(context, keeper, rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        reader.read(rows[i].get(), i);
+    return reader.result();
 }
 
 // The records in the order of the comparison `before`, stable: `placed` already in that order,
@@ -254,12 +272,13 @@ RecordRow::Context titlePlaceContext(const QString &selector)
 
 // Each record's place in the title's ascending order: the kept ones, else made (a few missing
 // ones spliced in among the others) and kept with the rows.
+// `alreadyRead` holds them when the caller read them.
 std::vector<quint32> titlePlaces(const CollectionItemList &records, const std::vector<std::shared_ptr<const RecordRow>> &rows,
-                                 const QString &selector)
+                                 const QString &selector, std::optional<std::optional<KeptPlaces>> alreadyRead = std::nullopt)
 {
     const RecordRow::Context context = titlePlaceContext(selector);
     RowKeeper keeper(CollectionListArrangementParts::columnsRead(keptKey));
-    std::optional<KeptPlaces> kept = keptPlaces(rows, context, keeper);
+    std::optional<KeptPlaces> kept = alreadyRead ? std::move(*alreadyRead) : keptPlaces(rows, context, keeper);
     if (kept && kept->unplaced.empty())
         return std::move(kept->places);
     const FVCustomSortDescriptor title(keptKey, true, selector);
@@ -486,14 +505,19 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     const CollectionItem::KeyReader readPrimary(key);
     const CollectionItem::KeyReader readSecondary(secondaryKey);
     const auto rowAt = [&rows](qsizetype i) { return rows.empty() ? nullptr : rows[size_t(i)].get(); };
-    // A row field is read from the row itself, without the record's lock.
     const QString primaryField = key.startsWith(QLatin1String("data.")) ? key.mid(int(std::strlen("data."))) : QString();
+    // A row field is read from the row itself, without the record's lock; only a text's
+    // collation key is looked for among what the row keeps.
     const auto primaryValue = [&](qsizetype i) {
         const RecordRow *row = rowAt(i);
-        return keptWithRow(row, primaryContext, primaryKeeper, [&] {
-            return primary.sortValue(row && !primaryField.isEmpty() ? row->value(primaryField)
-                                                                    : readPrimary(*std::as_const(records).at(i)));
-        });
+        if (row && !primaryField.isEmpty()) {
+            const QVariant value = row->value(primaryField);
+            if (value.typeId() != QMetaType::QString)
+                return primary.sortValue(value);
+            return keptWithRow(row, primaryContext, primaryKeeper, [&] { return primary.sortValue(value); });
+        }
+        return keptWithRow(row, primaryContext, primaryKeeper,
+                           [&] { return primary.sortValue(readPrimary(*std::as_const(records).at(i))); });
     };
     const auto secondaryValue = [&](qsizetype i) {
         return keptWithRow(rowAt(i), secondaryContext, secondaryKeeper,
@@ -549,8 +573,28 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     // A search or a filter lists some of the rows the last sort placed: ordering by those places
     // (stable) gives the comparison's order without comparing texts again. A few rows without a
     // place (an edit) are put in among the others, which are not compared again.
+    const bool byTitle = !secondary && key == keptKey && !primaryContext.isEmpty()
+        && (!ascending || !primary.zeroAndNegativeValueLast());
+    const bool thenByTitle = secondary && secondaryKey == keptKey && !secondaryContext.isEmpty();
+    const RecordRow::Context titleContext = titlePlaceContext(selector);
+    std::optional<std::optional<KeptPlaces>> titlesRead;
     if (placesKept) {
-        if (const auto kept = keptPlaces(rows, placeContext, placeKeeper)) {
+        std::optional<KeptPlaces> kept;
+        if ((byTitle || thenByTitle) && !(titleContext == placeContext)) {
+            // The title's places are read in the same pass, for the sort below when these fail.
+            RowKeeper titleKeeper(CollectionListArrangementParts::columnsRead(keptKey));
+            PlacesReader own(placeContext, placeKeeper, rows.size());
+            PlacesReader title(titleContext, titleKeeper, rows.size());
+            for (size_t i = 0; i < rows.size(); ++i) {
+                own.read(rows[i].get(), i);
+                title.read(rows[i].get(), i);
+            }
+            kept = own.result();
+            titlesRead = title.result();
+        } else {
+            kept = keptPlaces(rows, placeContext, placeKeeper);
+        }
+        if (kept) {
             if (kept->unplaced.empty()) {
                 std::stable_sort(order.begin(), order.end(),
                                  [&kept](quint32 a, quint32 b) { return kept->places[a] < kept->places[b]; });
@@ -562,13 +606,12 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
                 return;
             }
         }
+        if (titleContext == placeContext)
+            titlesRead = std::move(kept);
     }
 
     // By the title, first or second: numbers compared, not collation keys, and the order's own
     // tie by the records' indices.
-    const bool byTitle = !secondary && key == keptKey && !primaryContext.isEmpty()
-        && (!ascending || !primary.zeroAndNegativeValueLast());
-    const bool thenByTitle = secondary && secondaryKey == keptKey && !secondaryContext.isEmpty();
     primaries.reserve(size_t(records.size()));
     if ((byTitle || thenByTitle) && !rows.empty()) {
         std::optional<std::vector<NumberKey>> numbers;
@@ -578,7 +621,7 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
             numbers = numberKeys(primaries, ascending, primary.zeroAndNegativeValueLast());
         }
         if (byTitle || numbers) {
-            const std::vector<quint32> titles = titlePlaces(records, rows, selector);
+            const std::vector<quint32> titles = titlePlaces(records, rows, selector, std::move(titlesRead));
             struct Ranked {
                 NumberKey number;
                 quint32 title;
@@ -600,7 +643,7 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
                 places[ranked[p].index] = place;
                 order[p] = ranked[p].index;
             }
-            if (placesKept && !(placeContext == titlePlaceContext(selector)))
+            if (placesKept && !(placeContext == titleContext))
                 storePlaces(rows, places, placeContext, placeKeeper);
             reorder(order);
             return;
