@@ -527,8 +527,23 @@ int main(int argc, char *argv[])
         }
         std::printf("rebuild, sort %2lld %-18s asc %6.1f ms (first %6.1f, cpu %6.1f)  desc %6.1f ms (first %6.1f)  (%lld listed)\n",
                     type, names[type], ms[0], first[0], firstCpu[0], ms[1], first[1], qint64(listed));
+        // A person's first switch to the sort in a session, then to its other direction.
+        goals.emplace_back(QStringLiteral("first switch to %1").arg(QLatin1String(names[type])), first[0]);
+        goals.emplace_back(QStringLiteral("first switch to %1 desc").arg(QLatin1String(names[type])), first[1]);
+        goals.emplace_back(QStringLiteral("steady rebuild, %1 (slower way)").arg(QLatin1String(names[type])), std::max(ms[0], ms[1]));
     }
     notePeak("every sort:");
+    // The first list of a sort that was not among the last three in use: what its rows kept of
+    // it may have made room for the others'.
+    defaults.setCollectionSortDirection(0);
+    for (const qint64 type : {qint64(11), qint64(9), qint64(14), qint64(2)}) {
+        defaults.setCollectionSortByType(type);
+        double cpu = 0;
+        const double ms = timedRebuild(db, nullptr, &cpu);
+        std::printf("first switch back to %-17s %7.1f ms (cpu %6.1f)\n", names[type], ms, cpu);
+        goals.emplace_back(QStringLiteral("first switch back to %1").arg(QLatin1String(names[type])), ms);
+    }
+    notePeak("the switches back:");
     // A switch to a sort with extra fields after the rows of the title sort were read: medians of
     // 5, each after a change that no title can be found for (every title row is read again, the
     // extra fields, which do not read that table, are kept), then after an edit to one title (as a

@@ -18,10 +18,14 @@
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -70,7 +74,7 @@ const QString groupsKey = QStringLiteral("conclusiveGroups");
 using SortValue = FVCustomSortDescriptor::SortValue;
 
 // What a row keeps of a sort value, in no more room than comparing needs: a list keeps one per
-// title and sort, so a text with a collation key keeps the key alone, and a number its parts.
+// title and sort, so a text with a collation key keeps the key alone.
 struct KeptSortValue {
     virtual ~KeptSortValue() = default;
     virtual SortValue sortValue() const = 0;
@@ -83,20 +87,6 @@ struct KeptCollationKey final : KeptSortValue {
     int rank;
 };
 
-// Nothing or a number: compared by rank and parts, never by the value itself.
-struct KeptNumberParts final : KeptSortValue {
-    explicit KeptNumberParts(const SortValue &value)
-        : rank(value.rank), floating(value.floating), integer(value.integer), real(value.real), wholePart(value.wholePart)
-    {
-    }
-    SortValue sortValue() const override { return SortValue{QVariant(), std::nullopt, rank, floating, integer, real, wholePart}; }
-    int rank;
-    bool floating;
-    qint64 integer;
-    double real;
-    qint64 wholePart;
-};
-
 struct KeptWhole final : KeptSortValue {
     explicit KeptWhole(const SortValue &value) : value(value) {}
     SortValue sortValue() const override { return value; }
@@ -107,8 +97,6 @@ std::shared_ptr<const KeptSortValue> keptForm(const SortValue &value)
 {
     if (value.collationKey)
         return std::make_shared<const KeptCollationKey>(*value.collationKey, value.rank);
-    if (value.rank <= 1)
-        return std::make_shared<const KeptNumberParts>(value);
     return std::make_shared<const KeptWhole>(value);
 }
 
@@ -123,7 +111,10 @@ SortValue keptWithRow(const RecordRow *row, const RecordRow::Context &context, R
     if (const auto value = kept->derived(context))
         return static_cast<const KeptSortValue *>(value.get())->sortValue();
     SortValue value = make();
-    kept->keepDerived(context, keptForm(value));
+    // Nothing or a number is read again from the row as quickly as it is looked up, and keeping
+    // one would cost a block per title and sort.
+    if (value.rank > 1)
+        kept->keepDerived(context, keptForm(value));
     return value;
 }
 
@@ -140,24 +131,42 @@ struct KeptPlaces {
     std::optional<quint64> sorting;
 };
 
+// The places of one context, read row by row: two readers share one pass over the rows, which
+// fetches each row from memory once.
+class PlacesReader {
+public:
+    PlacesReader(const RecordRow::Context &context, RowKeeper &keeper, size_t count) : m_context(context), m_keeper(keeper)
+    {
+        m_kept.places.resize(count);
+    }
+    void read(const RecordRow *row, size_t i)
+    {
+        const auto number = row ? m_keeper.of(row)->derivedNumber(m_context) : std::nullopt;
+        if (!number) {
+            m_kept.unplaced.push_back(quint32(i));
+            return;
+        }
+        const quint64 keptSorting = *number >> kSortingShift;
+        m_mixed = m_mixed || (m_kept.sorting && *m_kept.sorting != keptSorting);
+        m_kept.sorting = keptSorting;
+        m_kept.places[i] = quint32(*number);
+    }
+    std::optional<KeptPlaces> result() { return m_mixed ? std::nullopt : std::optional<KeptPlaces>(std::move(m_kept)); }
+
+private:
+    const RecordRow::Context &m_context;
+    RowKeeper &m_keeper;
+    KeptPlaces m_kept;
+    bool m_mixed = false;
+};
+
 std::optional<KeptPlaces> keptPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows,
                                      const RecordRow::Context &context, RowKeeper &keeper)
 {
-    KeptPlaces kept;
-    kept.places.resize(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const auto number = rows[i] ? keeper.of(rows[i].get())->derivedNumber(context) : std::nullopt;
-        if (!number) {
-            kept.unplaced.push_back(quint32(i));
-            continue;
-        }
-        const quint64 keptSorting = *number >> kSortingShift;
-        if (kept.sorting && *kept.sorting != keptSorting)
-            return std::nullopt;
-        kept.sorting = keptSorting;
-        kept.places[i] = quint32(*number);
-    }
-    return kept;
+    PlacesReader reader(context, keeper, rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        reader.read(rows[i].get(), i);
+    return reader.result();
 }
 
 // The records in the order of the comparison `before`, stable: `placed` already in that order,
@@ -200,13 +209,10 @@ std::vector<quint32> byPlaces(const KeptPlaces &kept, size_t count)
     return placed;
 }
 
+// Each record's place in `order`: the next place after a record that comes before its follower.
 template <typename Before>
-void keepPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const std::vector<quint32> &order,
-                const RecordRow::Context &context, RowKeeper &keeper, Before before)
+std::vector<quint32> placesOf(const std::vector<quint32> &order, Before before)
 {
-    // 32 bits tell sorts apart: places of one row from sorts 2^32 apart would have to meet.
-    static std::atomic<quint32> sortings{0};
-    const quint64 sorting = quint64(++sortings) << kSortingShift;
     std::vector<quint32> places(order.size());
     quint32 place = 0;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -214,12 +220,28 @@ void keepPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const
             ++place;
         places[order[i]] = place;
     }
+    return places;
+}
+
+void storePlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const std::vector<quint32> &places,
+                 const RecordRow::Context &context, RowKeeper &keeper)
+{
+    // 32 bits tell sorts apart: places of one row from sorts 2^32 apart would have to meet.
+    static std::atomic<quint32> sortings{0};
+    const quint64 sorting = quint64(++sortings) << kSortingShift;
     // Kept in the rows' own order, which is close to where they lie in memory, rather than
     // jumping across the heap in the sort's order.
     for (size_t i = 0; i < rows.size(); ++i) {
         if (const RecordRow *row = rows[i].get())
             keeper.of(row)->keepDerivedNumber(context, sorting | places[i]);
     }
+}
+
+template <typename Before>
+void keepPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const std::vector<quint32> &order,
+                const RecordRow::Context &context, RowKeeper &keeper, Before before)
+{
+    storePlaces(rows, placesOf(order, before), context, keeper);
 }
 
 // The name of the places one sort gives, or empty when its values read more than the row.
@@ -238,16 +260,111 @@ QString placeText(const QVariantMap &sorting, bool ascending)
                                                                                 : QLatin1String("|first"));
 }
 
+// The places of the title's ascending order, as the title sort keeps them. Every other direction
+// and sort by the title follows or reverses that order (a descending sort is the ascending
+// comparison reversed), so each of them compares these numbers instead of collation keys, and
+// using them keeps them among a row's most recent while other sorts come and go.
+RecordRow::Context titlePlaceContext(const QString &selector)
+{
+    return RecordRow::Context(placeText(
+        {{QStringLiteral("sort-items-key"), keptKey}, {QStringLiteral("sort-selector-key"), selector}}, true));
+}
+
+// Each record's place in the title's ascending order: the kept ones, else made (a few missing
+// ones spliced in among the others) and kept with the rows.
+// `alreadyRead` holds them when the caller read them.
+std::vector<quint32> titlePlaces(const CollectionItemList &records, const std::vector<std::shared_ptr<const RecordRow>> &rows,
+                                 const QString &selector, std::optional<std::optional<KeptPlaces>> alreadyRead = std::nullopt)
+{
+    const RecordRow::Context context = titlePlaceContext(selector);
+    RowKeeper keeper(CollectionListArrangementParts::columnsRead(keptKey));
+    std::optional<KeptPlaces> kept = alreadyRead ? std::move(*alreadyRead) : keptPlaces(rows, context, keeper);
+    if (kept && kept->unplaced.empty())
+        return std::move(kept->places);
+    const FVCustomSortDescriptor title(keptKey, true, selector);
+    const CollectionItem::KeyReader read(keptKey);
+    const RecordRow::Context valueContext(rowContext("sort", keptKey, selector));
+    RowKeeper valueKeeper(CollectionListArrangementParts::columnsRead(keptKey));
+    std::vector<SortValue> values;
+    values.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        values.push_back(keptWithRow(rows[i].get(), valueContext, valueKeeper,
+                                     [&] { return title.sortValue(read(*records.at(qsizetype(i)))); }));
+    }
+    const auto before = [&](quint32 a, quint32 b) { return title.compareSortValues(values[a], values[b]) < 0; };
+    std::vector<quint32> order;
+    if (kept && kept->sorting && kept->unplaced.size() <= rows.size() / 8) {
+        order = splice(byPlaces(*kept, rows.size()), kept->unplaced, before);
+    } else {
+        order.resize(rows.size());
+        std::iota(order.begin(), order.end(), quint32(0));
+        std::stable_sort(order.begin(), order.end(), before);
+    }
+    std::vector<quint32> places = placesOf(order, before);
+    storePlaces(rows, places, context, keeper);
+    return places;
+}
+
+// Primary values as two numbers compared in turn, ordered as the sort's comparison orders the
+// values, or none when a value is a text or anything else, a NaN, or an integer beside fractions
+// that a double does not hold exactly: those go by the values' own comparison.
+struct NumberKey {
+    qint64 major = 0;
+    qint64 minor = 0;
+};
+
+// A double's bits as a number that orders as the double does.
+qint64 orderedBits(double real)
+{
+    if (real == 0)
+        real = 0; // -0 equals 0
+    qint64 bits = 0;
+    std::memcpy(&bits, &real, sizeof bits);
+    return bits >= 0 ? bits : bits ^ std::numeric_limits<qint64>::max();
+}
+
+std::optional<std::vector<NumberKey>> numberKeys(const std::vector<SortValue> &values, bool ascending, bool zeroLast)
+{
+    constexpr qint64 kExactInDouble = qint64(1) << 53;
+    bool floating = false;
+    for (const SortValue &value : values) {
+        if (value.rank > 1 || (value.rank == 1 && std::isnan(value.real)))
+            return std::nullopt;
+        floating = floating || (value.rank == 1 && value.floating);
+    }
+    std::vector<NumberKey> keys;
+    keys.reserve(values.size());
+    for (const SortValue &value : values) {
+        if (zeroLast && ascending) {
+            // Positive integer parts first, then nothing, zero and below; by integer part in each.
+            keys.push_back({value.wholePart > 0 ? 0 : 1, value.wholePart});
+            continue;
+        }
+        qint64 minor = 0;
+        if (value.rank == 1 && floating) {
+            if (!value.floating && (value.integer >= kExactInDouble || value.integer <= -kExactInDouble))
+                return std::nullopt;
+            minor = orderedBits(value.real);
+        } else if (value.rank == 1) {
+            minor = value.integer;
+        }
+        // ~ reverses the order of any qint64.
+        keys.push_back(ascending ? NumberKey{value.rank, minor} : NumberKey{~qint64(value.rank), ~minor});
+    }
+    return keys;
+}
+
 } // namespace
 
 QString CollectionListArrangementParts::sectionRowContext(const QString &mode, const QString &key)
 {
     if (mode == QLatin1String("title"))
         return rowContext("section", key, {});
+    // Stars of a rating hang on its number alone too; dates and watch times also on today.
     static const QSet<QString> valueModes{QStringLiteral("value"), QStringLiteral("localized_value"),
                                           QStringLiteral("concat_values"), QStringLiteral("collection_num"),
-                                          QStringLiteral("time")};
-    if (!key.startsWith(QLatin1String("data.")) || !valueModes.contains(mode))
+                                          QStringLiteral("time"), QStringLiteral("rating")};
+    if ((!key.startsWith(QLatin1String("data.")) && !rowProperties().contains(key)) || !valueModes.contains(mode))
         return {};
     return QStringLiteral("section|") + mode + QLatin1Char('|') + key + QLatin1Char('|') + platform::preferredLanguage()
         + QLatin1Char('|') + platform::Bundle::resourceDirectory();
@@ -388,8 +505,18 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     const CollectionItem::KeyReader readPrimary(key);
     const CollectionItem::KeyReader readSecondary(secondaryKey);
     const auto rowAt = [&rows](qsizetype i) { return rows.empty() ? nullptr : rows[size_t(i)].get(); };
+    const QString primaryField = key.startsWith(QLatin1String("data.")) ? key.mid(int(std::strlen("data."))) : QString();
+    // A row field is read from the row itself, without the record's lock; only a text's
+    // collation key is looked for among what the row keeps.
     const auto primaryValue = [&](qsizetype i) {
-        return keptWithRow(rowAt(i), primaryContext, primaryKeeper,
+        const RecordRow *row = rowAt(i);
+        if (row && !primaryField.isEmpty()) {
+            const QVariant value = row->value(primaryField);
+            if (value.typeId() != QMetaType::QString)
+                return primary.sortValue(value);
+            return keptWithRow(row, primaryContext, primaryKeeper, [&] { return primary.sortValue(value); });
+        }
+        return keptWithRow(row, primaryContext, primaryKeeper,
                            [&] { return primary.sortValue(readPrimary(*std::as_const(records).at(i))); });
     };
     const auto secondaryValue = [&](qsizetype i) {
@@ -446,8 +573,28 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     // A search or a filter lists some of the rows the last sort placed: ordering by those places
     // (stable) gives the comparison's order without comparing texts again. A few rows without a
     // place (an edit) are put in among the others, which are not compared again.
+    const bool byTitle = !secondary && key == keptKey && !primaryContext.isEmpty()
+        && (!ascending || !primary.zeroAndNegativeValueLast());
+    const bool thenByTitle = secondary && secondaryKey == keptKey && !secondaryContext.isEmpty();
+    const RecordRow::Context titleContext = titlePlaceContext(selector);
+    std::optional<std::optional<KeptPlaces>> titlesRead;
     if (placesKept) {
-        if (const auto kept = keptPlaces(rows, placeContext, placeKeeper)) {
+        std::optional<KeptPlaces> kept;
+        if ((byTitle || thenByTitle) && !(titleContext == placeContext)) {
+            // The title's places are read in the same pass, for the sort below when these fail.
+            RowKeeper titleKeeper(CollectionListArrangementParts::columnsRead(keptKey));
+            PlacesReader own(placeContext, placeKeeper, rows.size());
+            PlacesReader title(titleContext, titleKeeper, rows.size());
+            for (size_t i = 0; i < rows.size(); ++i) {
+                own.read(rows[i].get(), i);
+                title.read(rows[i].get(), i);
+            }
+            kept = own.result();
+            titlesRead = title.result();
+        } else {
+            kept = keptPlaces(rows, placeContext, placeKeeper);
+        }
+        if (kept) {
             if (kept->unplaced.empty()) {
                 std::stable_sort(order.begin(), order.end(),
                                  [&kept](quint32 a, quint32 b) { return kept->places[a] < kept->places[b]; });
@@ -459,9 +606,50 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
                 return;
             }
         }
+        if (titleContext == placeContext)
+            titlesRead = std::move(kept);
     }
 
+    // By the title, first or second: numbers compared, not collation keys, and the order's own
+    // tie by the records' indices.
     primaries.reserve(size_t(records.size()));
+    if ((byTitle || thenByTitle) && !rows.empty()) {
+        std::optional<std::vector<NumberKey>> numbers;
+        if (thenByTitle) {
+            for (qsizetype i = 0; i < records.size(); ++i)
+                primaries.push_back(primaryValue(i));
+            numbers = numberKeys(primaries, ascending, primary.zeroAndNegativeValueLast());
+        }
+        if (byTitle || numbers) {
+            const std::vector<quint32> titles = titlePlaces(records, rows, selector, std::move(titlesRead));
+            struct Ranked {
+                NumberKey number;
+                quint32 title;
+                quint32 index;
+                auto tie() const { return std::tie(number.major, number.minor, title); }
+            };
+            std::vector<Ranked> ranked(order.size());
+            for (quint32 i = 0; i < quint32(ranked.size()); ++i)
+                ranked[i] = {numbers ? (*numbers)[i] : NumberKey(), ascending ? titles[i] : ~titles[i], i};
+            std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+                return std::tie(a.number.major, a.number.minor, a.title, a.index)
+                    < std::tie(b.number.major, b.number.minor, b.title, b.index);
+            });
+            std::vector<quint32> places(ranked.size());
+            quint32 place = 0;
+            for (size_t p = 0; p < ranked.size(); ++p) {
+                if (p > 0 && ranked[p - 1].tie() < ranked[p].tie())
+                    ++place;
+                places[ranked[p].index] = place;
+                order[p] = ranked[p].index;
+            }
+            if (placesKept && !(placeContext == titleContext))
+                storePlaces(rows, places, placeContext, placeKeeper);
+            reorder(order);
+            return;
+        }
+        primaries.clear();
+    }
     if (secondary)
         secondaries.reserve(size_t(records.size()));
     for (qsizetype i = 0; i < records.size(); ++i) {

@@ -9,7 +9,7 @@
 namespace CollectionListArrangementParts {
 
 // Letter sections of the sort title hang on the row alone; sections of these modes on a row field
-// and the language names are localised in.
+// (or a property made of the row's own fields) and the language names are localised in.
 QString sectionRowContext(const QString &mode, const QString &key);
 
 // Group sections hang on the row, the groups' localised names and the series-on-disc setting.

@@ -4,6 +4,7 @@
 #include "database/CollectionListArrangement.h"
 #include "database/CollectionSections.h"
 #include "database/RecordRow.h"
+#include "collection/FVCustomSortDescriptor.h"
 #include "support/TransactionTestAccess.h"
 #include "model/CollectionItem.h"
 #include "model/DiscItem.h"
@@ -24,7 +25,9 @@
 #include <algorithm>
 #include <atomic>
 #include <array>
+#include <cmath>
 #include <ctime>
+#include <limits>
 #include <random>
 #include <optional>
 #include <thread>
@@ -239,6 +242,78 @@ TEST_F(CollectionListArrangementTest, ARecordInSeveralSectionsIsListedOncePerSec
     EXPECT_EQ(queueIds(items), (QStringList{"W", "W", "N"}));
     EXPECT_EQ(items->count, 2);
     platform::SettingsStore::standard().removeValue("WatchedOptionExtended");
+}
+
+// Rows ordered by numbers and then by their titles' places order exactly as the descriptors
+// compare the values, ties kept in input order: fractions beside integers, nothing, zero and
+// below, -0, infinities, integers a double does not hold and values that are no numbers.
+TEST_F(CollectionListArrangementTest, SortsByNumbersThenTitleOrderAsTheirComparison)
+{
+    const auto layout = std::make_shared<const RecordRow::Layout>(QStringList{"id_on_server", "title", "v"});
+    const double inf = std::numeric_limits<double>::infinity();
+    const qint64 huge = (qint64(1) << 60) + 1;
+    const struct {
+        const char *name;
+        QVariantList values;
+    } cases[] = {
+        {"integers", {qint64(3), qint64(-2), qint64(0), QVariant(), qint64(3), qint64(12), qint64(-2), qint64(1)}},
+        {"fractions", {7.8, 7.3, qint64(7), QVariant(), 0.5, -0.0, 0.0, -1.5, qint64(-1), 9.0, inf, -inf, 7.3}},
+        {"huge integers", {huge, huge - 1, qint64(-5), QVariant(), huge + 1}},
+        {"huge beside fractions", {double(huge), huge, huge - 1, 0.5, QVariant()}},
+        {"not a number", {std::nan(""), 1.5, qint64(2), QVariant(), std::nan("")}},
+        {"texts", {"10", qint64(9), QVariant(), "b", 2.5}},
+    };
+    const QStringList titles{"Beta", "alpha", "Alpha", "The Gamma", "Delta 10", "Delta 2", "", "Éclair"};
+    for (const auto &c : cases) {
+        CollectionItemList records;
+        for (qsizetype i = 0; i < c.values.size(); ++i) {
+            auto row = std::make_shared<RecordRow>(layout);
+            const auto text = [&row](const QString &value) {
+                const QByteArray utf8 = value.toUtf8();
+                row->appendText(utf8.constData(), int(utf8.size()));
+            };
+            text(QString::number(i));
+            text(titles.at(i % titles.size()));
+            const QVariant &value = c.values.at(i);
+            if (!value.isValid())
+                row->appendNull();
+            else if (value.typeId() == QMetaType::Double)
+                row->appendReal(value.toDouble());
+            else if (value.typeId() == QMetaType::QString)
+                text(value.toString());
+            else
+                row->appendInteger(value.toLongLong());
+            auto record = CollectionItem::makeRecordOfClass("DiscItem");
+            record->setRow(std::shared_ptr<const RecordRow>(std::move(row)));
+            records.append(record);
+        }
+        for (const bool zeroLast : {false, true}) {
+            for (const bool ascending : {true, false}) {
+                const QString selector = "localizedStandardCompare:";
+                const QVariantMap sorting{{"sort-items-key", "data.v"}, {"sort-selector-key", selector},
+                                          {"secondary-sort-items-key", "conclusiveSortTitle"},
+                                          {"zero/negative-values-last", zeroLast}};
+                FVCustomSortDescriptor primary("data.v", ascending, selector);
+                primary.setZeroAndNegativeValueLast(zeroLast);
+                const FVCustomSortDescriptor secondary("conclusiveSortTitle", ascending, selector);
+                CollectionItemList expected = records;
+                std::stable_sort(expected.begin(), expected.end(), [&](const auto &a, const auto &b) {
+                    const int order = primary.compareObject(*a, *b);
+                    return order != 0 ? order < 0 : secondary.compareObject(*a, *b) < 0;
+                });
+                CollectionItemList sorted = records;
+                CollectionListArrangement::sortRecords(sorted, sorting, ascending);
+                SCOPED_TRACE(QStringLiteral("%1 zero last %2 ascending %3").arg(c.name).arg(zeroLast).arg(ascending).toStdString());
+                const auto ids = [](const CollectionItemList &list) {
+                    QStringList result;
+                    for (const auto &record : list)
+                        result.append(record->value("id_on_server").toString());
+                    return result;
+                };
+                EXPECT_EQ(ids(sorted), ids(expected));
+            }
+        }
+    }
 }
 
 // A list that follows edits (a few title rows made again), searches (a part of the rows) and sort
