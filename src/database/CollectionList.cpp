@@ -104,12 +104,19 @@ void retitle(const std::vector<Retitled> &retitled, const CollectionListArrangem
     const QString column = sectionColumns.size() == 1 && sectionKey == QLatin1String("data.") + sectionColumns.first()
         ? sectionColumns.first()
         : QString();
+    // The column's place, found once per layout rather than by its name for each title.
+    const RecordRow::Layout *layout = nullptr;
+    int place = -1;
     for (const Retitled &title : retitled) {
         const CollectionItem &record = *records.at(qsizetype(title.index));
         const auto value = [&] { return sectionKey.isEmpty() ? QVariant() : readSection(record); };
+        if (!column.isEmpty() && title.now->layout().get() != layout) {
+            layout = title.now->layout().get();
+            place = layout->indexOf(column);
+        }
         titles[title.index] = column.isEmpty()
             ? titler.sharedTitlesFor(record, value())
-            : titler.sharedTitlesAfter(heldTitles[title.heldIndex], title.now->text(column), record, value);
+            : titler.sharedTitlesAfter(heldTitles[title.heldIndex], title.now->text(place), record, value);
     }
 }
 

@@ -283,8 +283,10 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
         items->queue.resize(listed);
         queued = items->queue.data();
     }
+    // Every section and the queue taken over (a rename in place): nothing to fill.
+    const qsizetype filledRecords = queueKept ? 0 : records.size();
     const qsizetype *placement = placements.data();
-    for (qsizetype i = 0; i < records.size(); ++i) {
+    for (qsizetype i = 0; i < filledRecords; ++i) {
         const CollectionItemPtr &record = records.at(i);
         if (placed[size_t(i)] == 0) {
             if (filled[notSpecifiedIndex])

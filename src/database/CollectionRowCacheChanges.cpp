@@ -506,7 +506,8 @@ void CollectionRowCache::markStale(VOVovazuduZeridav &manager, Entry &entry, con
         for (const auto &[table, rowid] : titleRows)
             if (table == entry.titleTable)
                 titles.push_back(rowid);
-        std::sort(titles.begin(), titles.end());
+        if (!std::is_sorted(titles.begin(), titles.end())) // as the change found them, mostly
+            std::sort(titles.begin(), titles.end());
         titles.erase(std::unique(titles.begin(), titles.end()), titles.end());
         // The held rows first, then each renamed: look-ups and rows lie scattered over the heap,
         // and a row asked for ahead is in the cache when it is renamed.
@@ -522,9 +523,11 @@ void CollectionRowCache::markStale(VOVovazuduZeridav &manager, Entry &entry, con
         std::vector<std::pair<const RecordRow::Layout *, bool>> flattened;
         std::vector<qint64> readAgain;
         for (size_t i = 0; i < held.size(); ++i) {
-            // The held row, then (once it is in) the row it reads through, whose count the
-            // renamed row takes.
+            // The look-up's slot, then (once it is in) the held row, then the row it reads
+            // through, whose count the renamed row takes: each one asked for before it is read.
             constexpr size_t kAhead = 16;
+            if (i + 2 * kAhead < held.size())
+                __builtin_prefetch(held[i + 2 * kAhead].second);
             if (i + kAhead < held.size())
                 __builtin_prefetch(held[i + kAhead].second->get());
             if (i + kAhead / 2 < held.size())

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -31,13 +32,19 @@ public:
     {
         if (of(&a) == of(&b))
             return true;
-        return std::all_of(m_columns.cbegin(), m_columns.cend(), [&a, &b](const QString &name) {
-            const QByteArrayView textA = a.text(name);
-            const QByteArrayView textB = b.text(name);
-            if (!textA.isNull() || !textB.isNull())
-                return !textA.isNull() && !textB.isNull() && textA == textB;
-            return a.value(name) == b.value(name);
-        });
+        const std::vector<int> &columnsA = columnsOf(a);
+        const std::vector<int> &columnsB = columnsOf(b);
+        for (size_t c = 0; c < columnsA.size(); ++c) {
+            const QByteArrayView textA = a.text(columnsA[c]);
+            const QByteArrayView textB = b.text(columnsB[c]);
+            if (!textA.isNull() || !textB.isNull()) {
+                if (textA.isNull() || textB.isNull() || textA != textB)
+                    return false;
+            } else if (a.value(m_columns.at(qsizetype(c))) != b.value(m_columns.at(qsizetype(c)))) {
+                return false;
+            }
+        }
+        return true;
     }
 
 private:
@@ -51,6 +58,20 @@ private:
         return answers;
     }
 
+    // The columns' places in a row's layout, found once per layout: a rename compares tens of
+    // thousands of rows, and a look-up by name hashes the name each time.
+    const std::vector<int> &columnsOf(const RecordRow &row)
+    {
+        for (const auto &[layout, columns] : m_places)
+            if (layout == row.layout().get())
+                return columns;
+        std::vector<int> columns;
+        for (const QString &name : std::as_const(m_columns))
+            columns.push_back(row.layout()->indexOf(name));
+        return m_places.emplace_back(row.layout().get(), std::move(columns)).second;
+    }
+
     QStringList m_columns;
     std::vector<std::pair<const RecordRow::Layout *, bool>> m_known;
+    std::deque<std::pair<const RecordRow::Layout *, std::vector<int>>> m_places; // its places stay put
 };
