@@ -123,6 +123,8 @@ private:
     bool m_endRefused = false;
     // Made first responder before the editor could take the keyboard focus.
     bool m_focusPending = false;
+    // While what was just typed goes to the delegate and the actions (a formatter sets the text).
+    bool m_handlingEdit = false;
 };
 
 } // namespace platform
