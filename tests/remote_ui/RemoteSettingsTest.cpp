@@ -294,6 +294,39 @@ TEST_F(RemoteSettingsTest, SavingABonjourPcWithItsNameSendsNothingAndTheTrashTwi
     EXPECT_EQ(tracker().remoteServers().size(), 2);
 }
 
+// The editor's Save and trash stood right beside the back button, as if they were its title: the
+// flexible space before them was left out of the bar.
+TEST_F(RemoteSettingsTest, TheEditorsButtonsStandAtTheRightEndOfTheBar)
+{
+    settings().setIsRemoteEnabled(true);
+    const RemoteModel manual = target(RemoteType::RemoteTypeMediaCenterManual, QStringLiteral("10.1.1.1"), 51408, 0, QStringLiteral("Den"));
+    tracker().setRemoteServers({manual});
+    showSettings();
+    auto *editor = new MediaCenterAddServer(manual, 0);
+    navigation->pushViewController(editor, true);
+    screen->settle();
+    ASSERT_EQ(navigation->topViewController(), editor);
+
+    platform::BarButtonItem *save = nullptr;
+    platform::BarButtonItem *trash = nullptr;
+    for (platform::BarButtonItem *item : editor->toolbarButtons()) {
+        if (item->title() == QLatin1String("Save"))
+            save = item;
+        if (item->systemItem() == platform::BarButtonItem::SystemItem::Trash)
+            trash = item;
+    }
+    ASSERT_TRUE(save && save->view() && trash && trash->view());
+    const QRectF bar = navigation->navigationBar()->bounds();
+    const QRectF saveFrame = save->view()->frame();
+    const QRectF trashFrame = trash->view()->frame();
+    EXPECT_NEAR(saveFrame.right(), bar.right(), 12) << "Save ends the bar";
+    EXPECT_LT(trashFrame.right(), saveFrame.left());
+    EXPECT_GT(trashFrame.left(), bar.center().x()) << "the trash stands with Save, away from Back";
+    EXPECT_EQ(WindowInput::widgetAt(save->view(), save->view()->bounds().center()), save->view())
+        << "a click where Save is drawn reaches it";
+    EXPECT_TRUE(screen->layoutIsSound());
+}
+
 // The editor makes its name field first responder as it opens; the keyboard focus used to stay
 // elsewhere, so the name a person typed went nowhere.
 TEST_F(RemoteSettingsTest, TheDuneEditorTakesTheNameAsItOpens)
