@@ -337,6 +337,29 @@ TEST_F(RemoteSettingsTest, TheDuneEditorTakesTheNameAsItOpens)
     EXPECT_EQ(editor->nameTextField()->text(), u"Den");
 }
 
+// Keys typed while "Please, enter server name" was up went into the name field behind it; they
+// go to the alert now, and the field has the keyboard back once the alert is closed.
+TEST_F(RemoteSettingsTest, AnAlertTakesTheKeysFromTheFieldBehindItAndGivesThemBack)
+{
+    auto *editor = showInNavigation(new DuneAddServer(std::nullopt), Harness::Theme::White, true);
+    ASSERT_EQ(WindowInput::focusWidget(), editor->nameTextField()->editor());
+    platform::BarButtonItem *done = editor->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(done && done->view());
+    screen->clickInWindow(done->view());
+    screen->settle();
+    ASSERT_TRUE(screen->overlayShows(QStringLiteral("Please, enter server name"))) << screen->overlayTexts().join(u'|').toStdString();
+    WindowInput::type(QStringLiteral("Lounge"));
+    EXPECT_EQ(editor->nameTextField()->text(), QString()) << "nothing typed reaches the field behind the alert";
+    EXPECT_FALSE(editor->nameTextField()->isEditing());
+
+    ASSERT_TRUE(screen->tapOverlayButton());
+    screen->settle();
+    EXPECT_FALSE(screen->window().topOverlay());
+    EXPECT_EQ(WindowInput::focusWidget(), editor->nameTextField()->editor());
+    WindowInput::type(QStringLiteral("Lounge"));
+    EXPECT_EQ(editor->nameTextField()->text(), u"Lounge");
+}
+
 TEST_F(RemoteSettingsTest, TheDuneEditorAddsAgainAPlayerRemovedMeanwhileAndLeavingDropsOnlyItsAdd)
 {
     FakePeerDunePlayer player(QStringLiteral("127.0.0.4"), quint16(8080));

@@ -354,7 +354,16 @@ bool TextField::resignFirstResponder()
 {
     if (!m_editing)
         return true;
-    if (delegate() && !delegate()->textFieldShouldEndEditing(this)) {
+    // The delegate's answer may take the focus (an alert): that focus change asks nothing again.
+    if (m_askingToEnd)
+        return false;
+    m_askingToEnd = true;
+    QPointer<TextField> alive(this);
+    const bool mayEnd = !delegate() || delegate()->textFieldShouldEndEditing(this);
+    if (!alive)
+        return mayEnd;
+    m_askingToEnd = false;
+    if (!mayEnd) {
         m_endRefused = true;
         return false;
     }
