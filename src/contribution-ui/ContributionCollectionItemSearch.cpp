@@ -109,6 +109,7 @@ void ContributionCollectionItemSearch::applyTheme(FVBaseViewController *screen)
     const FVThemeManager &themes = FVThemeManager::sharedManager();
     m_searchBarContainerView->setBackgroundColor(themes.colorForKey(ThemeKey::AdditionalMainBackgroundColor));
     m_searchBarLineView->setBackgroundColor(themes.colorForKey(ThemeKey::LineShadowColor));
+    SearchBarCustoms::applyTheme(m_searchBar);
 }
 
 void ContributionCollectionItemSearch::deselectSelectedRow(bool animated)

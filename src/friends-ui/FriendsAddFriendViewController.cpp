@@ -87,6 +87,7 @@ void FriendsAddFriendViewController::viewDidLayoutSubviews()
 void FriendsAddFriendViewController::listThemeDidChange()
 {
     m_textLabel->setTextColor(screenThemeColor(ThemeKey::MainTitleColor));
+    SearchBarCustoms::applyTheme(m_searchBar);
 }
 
 std::shared_ptr<User> FriendsAddFriendViewController::userAtIndexPath(const IndexPath &path) const

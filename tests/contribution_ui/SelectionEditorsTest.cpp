@@ -1,9 +1,11 @@
+#include "Contrast.h"
 #include "ContributionUiFixture.h"
 
 #include "contribution-ui/ContributionCheckboxViewController.h"
 #include "contribution-ui/ContributionChooserViewController.h"
 #include "contribution-ui/ContributionSelectionViewController.h"
 #include "contribution-ui/ContributionSelectionWithCheckboxViewController.h"
+#include "contribution-ui/ContributionTVSeriesSearchViewController.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
 #include "platform/views/Switch.h"
@@ -194,6 +196,27 @@ TEST_F(SelectionEditorsTest, TheThreeDSwitchAloneEnablesContribute)
     EXPECT_EQ(disc->data().value(QStringLiteral("is3D")), QVariant(true));
     harness().tap(screen->mainSwitch());
     EXPECT_FALSE(contributeEnabled(screen));
+}
+
+// The series search kept a white field on the dark theme, where what was typed showed in orange
+// that could hardly be read.
+TEST_F(SelectionEditorsTest, TheSeriesSearchShowsWhatIsTypedInBothThemes)
+{
+    const auto disc = storedDisc();
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::White ? "white" : "black");
+        newHarness(ScreenHarness::Device::Phone, theme, true);
+        auto *screen = openScreen<ContributionTVSeriesSearchViewController>(
+            ContributionStoryboard::tvSeriesSearchSegue, disc,
+            std::make_shared<ContributionDiscItemMainModel>(QStringLiteral("TV Series"), Type::connectedTVSeries));
+        platform::TextField *field = screen->search().searchBar()->textField();
+        harness().clickInWindow(field);
+        harness().typeInWindow(QStringLiteral("kestrel"));
+        ASSERT_EQ(field->text(), u"kestrel");
+        const QRect area = field->convertRectTo(field->bounds(), &harness().window()).toRect();
+        EXPECT_GE(shortTextContrast(harness().shownOnScreen(), area), 3.0)
+            << "the typed text stands out from the field";
+    }
 }
 
 TEST_F(SelectionEditorsTest, Screenshots)

@@ -1,3 +1,4 @@
+#include "Contrast.h"
 #include "DetailsActionsFixture.h"
 
 #include "ui/services/CollectionActionsInteractor.h"
@@ -10,6 +11,7 @@
 #include "model/SerieItem.h"
 #include "personal/RateCollectionItemViewController.h"
 #include "platform/foundation/Log.h"
+#include "platform/views/PopoverView.h"
 #include "service/User.h"
 #include "ui/containers/PasscodeChecker.h"
 #include "settings/TitleDefaultsSettings.h"
@@ -145,6 +147,35 @@ TEST_F(DetailsActionsTest, LentReturnedFromTheMenuClearsAtOnceFromTheButtonItAsk
     EXPECT_FALSE(details->itemObj()->isLentOut());
     waitForIdle();
     EXPECT_EQ(ranOf(heard(), 8).size(), 1) << describe(heard());
+}
+
+// On the tablet's dark theme the "Lent Returned" popover had no edge a person could see: its dark
+// outline vanished on the dark header, and the choice floated over the title.
+TEST_F(DetailsActionsTest, TheTabletsLentPopoverHasAnEdgeInBothThemes)
+{
+    storeDisc(disc1);
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::White ? "white" : "black");
+        auto *details = open(DiscItem::discTitleWithServiceId(disc1), ScreenHarness::Device::Tablet, theme);
+        details->itemObj()->setDataValue(QStringLiteral("Bob"), QStringLiteral("_lent_to"));
+        details->itemObj()->setDataValue(qint64(1893456000), QStringLiteral("_lent_due"));
+        details->personalEditors().changeLentFromButton();
+        screen().settle();
+        ASSERT_EQ(sheetEntries(details), QStringList{"Lent Returned"});
+        platform::PopoverView *bubble = nullptr;
+        for (platform::PopoverView *view : screen().window().findChildren<platform::PopoverView *>())
+            if (view->isVisible())
+                bubble = view;
+        ASSERT_TRUE(bubble);
+        const QRectF content = bubble->contentRect();
+        const QPoint edge = bubble->convertPointTo(QPointF(content.left(), content.center().y()), &screen().window()).toPoint();
+        const QImage shown = screen().shownOnScreen();
+        const QColor outside = shown.pixelColor(QPointF(edge.x() - 3, edge.y()).toPoint() * shown.devicePixelRatio());
+        EXPECT_GE(strongestLightnessDifference(shown, QRect(edge.x() - 1, edge.y(), 3, 1), outside), 24)
+            << "the bubble's edge stands out from what lies beside it";
+        EXPECT_TRUE(screen().layoutIsSound());
+        choose(details, QStringLiteral("Cancel"));
+    }
 }
 
 TEST_F(DetailsActionsTest, OneTouchWatchedStoresOneEventAndARefusedUploadShowsTheStoredValue)

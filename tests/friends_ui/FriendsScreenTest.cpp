@@ -1,3 +1,4 @@
+#include "Contrast.h"
 #include "FriendsTestFixture.h"
 #include "WindowInput.h"
 
@@ -511,6 +512,29 @@ TEST_F(FriendsScreenTest, TabletSplitOpensTheFirstConfirmedFriendAndKeepsTheSele
         settleRequests();
         EXPECT_FALSE(detail->serverFriend());
         EXPECT_FALSE(friends->tableView()->indexPathForSelectedRow().isValid());
+    }
+}
+
+// On the dark theme the search field stayed white and showed what was typed in orange, which
+// could hardly be read there.
+TEST_F(FriendsScreenTest, AddFriendsSearchTextCanBeReadInBothThemes)
+{
+    ASSERT_TRUE(login(QStringLiteral("alice"), QStringLiteral("pw")).model);
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::White ? "white" : "black");
+        harness = std::make_unique<ScreenHarness>(ScreenHarness::Device::Phone, theme, true);
+        auto *add = new FriendsAddFriendViewController;
+        harness->show(new FVBaseNavigationController(add));
+        harness->settle();
+        platform::TextField *field = add->searchBar()->textField();
+        harness->clickInWindow(field);
+        harness->typeInWindow(QStringLiteral("hugo"));
+        harness->settle();
+        ASSERT_EQ(field->text(), u"hugo");
+        const QRect area = field->convertRectTo(field->bounds(), &harness->window()).toRect();
+        EXPECT_GE(shortTextContrast(harness->shownOnScreen(), area), 3.0)
+            << "the typed text stands out from the field";
+        EXPECT_TRUE(harness->layoutIsSound());
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Window.h"
+#include "ui/cells/DetailsTextFieldTableViewCell.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/controls/Chooser.h"
 #include "ui/controls/ChooserWithTextField.h"
@@ -174,6 +175,32 @@ TEST_F(PersonalDataEditorTest, OneTitlesLocationStandsInTheChooserAndLeavesItsLi
     ASSERT_TRUE(chooser) << "a value all titles share opens at once";
     EXPECT_EQ(chooser->text(), u"Shelf A");
     EXPECT_EQ(chooser->fixedValues(), (QStringList{"Attic", "Shelf B"}));
+}
+
+// A value longer than its row used to show its end, its first letters cut at the left edge.
+TEST_F(PersonalDataEditorTest, AChosenValueTooLongForItsRowShowsItsStart)
+{
+    ScreenHarness harness;
+    PersonalDataEditorViewController *screen = show(harness, editor({disc({{"_location", "Shelf A"}})}));
+    harness.clickInWindow(cellOf(screen, FieldCase::location));
+    harness.settle();
+    auto *chooser = qobject_cast<ChooserWithTextField *>(screen->navigationController()->topViewController());
+    ASSERT_TRUE(chooser);
+    harness.clickInWindow(chooser->textField());
+    harness.pressKeyInWindow(Qt::Key_End);
+    harness.typeInWindow(QStringLiteral(", the box behind the old magazines on the second shelf from the top"));
+    chooser->navigationItem()->rightBarButtonItem()->trigger();
+    harness.settle();
+    ASSERT_EQ(screen->navigationController()->topViewController(), screen);
+
+    auto *cell = qobject_cast<DetailsTextFieldTableViewCell *>(cellOf(screen, FieldCase::location));
+    ASSERT_TRUE(cell);
+    QLineEdit *field = cell->titleTextFiled()->editor();
+    ASSERT_TRUE(field->text().startsWith(u"Shelf A, the box")) << field->text().toStdString();
+    harness.shownOnScreen();
+    EXPECT_EQ(field->cursorPositionAt(QPoint(field->contentsRect().left() + 2, field->height() / 2)), 0)
+        << "the field's left edge shows its first letter";
+    EXPECT_TRUE(harness.layoutIsSound());
 }
 
 TEST_F(PersonalDataEditorTest, DoneNamesTheEditedFieldsWithTheCurrenciesTheyNeed)

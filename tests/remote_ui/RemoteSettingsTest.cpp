@@ -294,6 +294,39 @@ TEST_F(RemoteSettingsTest, SavingABonjourPcWithItsNameSendsNothingAndTheTrashTwi
     EXPECT_EQ(tracker().remoteServers().size(), 2);
 }
 
+// The editor's Save and trash stood right beside the back button, as if they were its title: the
+// flexible space before them was left out of the bar.
+TEST_F(RemoteSettingsTest, TheEditorsButtonsStandAtTheRightEndOfTheBar)
+{
+    settings().setIsRemoteEnabled(true);
+    const RemoteModel manual = target(RemoteType::RemoteTypeMediaCenterManual, QStringLiteral("10.1.1.1"), 51408, 0, QStringLiteral("Den"));
+    tracker().setRemoteServers({manual});
+    showSettings();
+    auto *editor = new MediaCenterAddServer(manual, 0);
+    navigation->pushViewController(editor, true);
+    screen->settle();
+    ASSERT_EQ(navigation->topViewController(), editor);
+
+    platform::BarButtonItem *save = nullptr;
+    platform::BarButtonItem *trash = nullptr;
+    for (platform::BarButtonItem *item : editor->toolbarButtons()) {
+        if (item->title() == QLatin1String("Save"))
+            save = item;
+        if (item->systemItem() == platform::BarButtonItem::SystemItem::Trash)
+            trash = item;
+    }
+    ASSERT_TRUE(save && save->view() && trash && trash->view());
+    const QRectF bar = navigation->navigationBar()->bounds();
+    const QRectF saveFrame = save->view()->frame();
+    const QRectF trashFrame = trash->view()->frame();
+    EXPECT_NEAR(saveFrame.right(), bar.right(), 12) << "Save ends the bar";
+    EXPECT_LT(trashFrame.right(), saveFrame.left());
+    EXPECT_GT(trashFrame.left(), bar.center().x()) << "the trash stands with Save, away from Back";
+    EXPECT_EQ(WindowInput::widgetAt(save->view(), save->view()->bounds().center()), save->view())
+        << "a click where Save is drawn reaches it";
+    EXPECT_TRUE(screen->layoutIsSound());
+}
+
 // The editor makes its name field first responder as it opens; the keyboard focus used to stay
 // elsewhere, so the name a person typed went nowhere.
 TEST_F(RemoteSettingsTest, TheDuneEditorTakesTheNameAsItOpens)
@@ -302,6 +335,29 @@ TEST_F(RemoteSettingsTest, TheDuneEditorTakesTheNameAsItOpens)
     EXPECT_EQ(WindowInput::focusWidget(), editor->nameTextField()->editor());
     WindowInput::type(QStringLiteral("Den"));
     EXPECT_EQ(editor->nameTextField()->text(), u"Den");
+}
+
+// Keys typed while "Please, enter server name" was up went into the name field behind it; they
+// go to the alert now, and the field has the keyboard back once the alert is closed.
+TEST_F(RemoteSettingsTest, AnAlertTakesTheKeysFromTheFieldBehindItAndGivesThemBack)
+{
+    auto *editor = showInNavigation(new DuneAddServer(std::nullopt), Harness::Theme::White, true);
+    ASSERT_EQ(WindowInput::focusWidget(), editor->nameTextField()->editor());
+    platform::BarButtonItem *done = editor->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(done && done->view());
+    screen->clickInWindow(done->view());
+    screen->settle();
+    ASSERT_TRUE(screen->overlayShows(QStringLiteral("Please, enter server name"))) << screen->overlayTexts().join(u'|').toStdString();
+    WindowInput::type(QStringLiteral("Lounge"));
+    EXPECT_EQ(editor->nameTextField()->text(), QString()) << "nothing typed reaches the field behind the alert";
+    EXPECT_FALSE(editor->nameTextField()->isEditing());
+
+    ASSERT_TRUE(screen->tapOverlayButton());
+    screen->settle();
+    EXPECT_FALSE(screen->window().topOverlay());
+    EXPECT_EQ(WindowInput::focusWidget(), editor->nameTextField()->editor());
+    WindowInput::type(QStringLiteral("Lounge"));
+    EXPECT_EQ(editor->nameTextField()->text(), u"Lounge");
 }
 
 TEST_F(RemoteSettingsTest, TheDuneEditorAddsAgainAPlayerRemovedMeanwhileAndLeavingDropsOnlyItsAdd)

@@ -184,6 +184,7 @@ void NavigationBar::rebuild()
     auto viewFor = [this](BarButtonItem *item) {
         View *view = item->makeView();
         view->setProperty("platform.customBarView", item->customView() == view);
+        view->setProperty("platform.flexibleBarSpace", item->systemItem() == BarButtonItem::SystemItem::FlexibleSpace);
         addSubview(view);
         return QPointer<View>(view);
     };
@@ -221,9 +222,33 @@ void NavigationBar::layoutSubviews()
         const QSizeF size = view->sizeThatFits(QSizeF());
         return qMax(size.width(), view->frame().width() > 0 && size.width() <= 0 ? view->frame().width() : size.width());
     };
+    double right = area.width() - kMargin;
+    for (const auto &view : std::as_const(m_right)) {
+        if (!view)
+            continue;
+        const double w = widthOf(view);
+        const double h = qobject_cast<Button *>(view.data()) ? area.height() : qMin(area.height(), view->frame().height() > 0 ? view->frame().height() : area.height());
+        right -= w;
+        view->setFrame(QRectF(right, (area.height() - h) / 2, w, h));
+        right -= kSpacing;
+    }
+    auto isFlexible = [](const View *view) { return view->property("platform.flexibleBarSpace").toBool(); };
+    // Flexible spaces among the left items of a bar without a title share the room the items
+    // leave, so the items after them stand at the bar's right end.
+    double fixedLeft = m_back ? widthOf(m_back) + kSpacing : 0;
+    int flexibleCount = 0;
+    for (const auto &view : std::as_const(m_left)) {
+        if (view && isFlexible(view))
+            ++flexibleCount;
+        else if (view)
+            fixedLeft += widthOf(view) + kSpacing;
+    }
+    const bool titled = m_titleView || !m_title->text().isEmpty();
+    const double flexibleWidth =
+        flexibleCount > 0 && !titled ? qMax(0.0, (right - kMargin - fixedLeft + kSpacing) / flexibleCount - kSpacing) : 0;
     double x = kMargin;
     auto placeLeft = [&](View *view) {
-        const double w = widthOf(view);
+        const double w = isFlexible(view) ? flexibleWidth : widthOf(view);
         const double h = qMin(area.height(), view->frame().height() > 0 && qobject_cast<Button *>(view) == nullptr
                                                  ? view->frame().height()
                                                  : area.height());
@@ -235,16 +260,6 @@ void NavigationBar::layoutSubviews()
     for (const auto &view : std::as_const(m_left)) {
         if (view)
             placeLeft(view);
-    }
-    double right = area.width() - kMargin;
-    for (const auto &view : std::as_const(m_right)) {
-        if (!view)
-            continue;
-        const double w = widthOf(view);
-        const double h = qobject_cast<Button *>(view.data()) ? area.height() : qMin(area.height(), view->frame().height() > 0 ? view->frame().height() : area.height());
-        right -= w;
-        view->setFrame(QRectF(right, (area.height() - h) / 2, w, h));
-        right -= kSpacing;
     }
     // The title gets the whole room between the items: centred on the bar when it fits there,
     // else moved towards the shorter side, and cut only when wider than the room itself.

@@ -3,6 +3,8 @@
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/View.h"
 
+#include <QPainterPath>
+
 namespace platform {
 
 // The bubble around a popover's content, with its arrow pointing at the anchor.
@@ -23,7 +25,12 @@ protected:
     void draw(QPainter &painter, const QRectF &rect) override;
 
 private:
+    // The bubble's outline, arrow included, in this view's bounds.
+    QPainterPath outline() const;
+
     PopoverPresentation::Placement m_placement;
+    // Drawn over the content, which covers the bubble's own edge.
+    View *m_edge;
     QRectF m_content;
     QColor m_fill;
 };

@@ -143,6 +143,10 @@ void TextField::setText(const QString &text)
     m_lastText = text;
     m_edit->setText(text);
     m_edit->setModified(false);
+    // A field at rest shows its text from the start; Qt would scroll it to its end. Text set as
+    // a keystroke is handled leaves the cursor after it, where typing goes on.
+    if (!m_editing && !m_handlingEdit)
+        m_edit->setCursorPosition(0);
 }
 
 QString TextField::placeholder() const
@@ -336,6 +340,8 @@ bool TextField::becomeFirstResponder()
         if (delegate())
             delegate()->textFieldDidBeginEditing(this);
         sendActions(EditingDidBegin);
+        // Typing goes on at the end of what the field holds.
+        m_edit->end(false);
     }
     m_edit->setFocus(Qt::OtherFocusReason);
     // A screen makes its field first responder while it loads, before its window shows: the
@@ -348,7 +354,16 @@ bool TextField::resignFirstResponder()
 {
     if (!m_editing)
         return true;
-    if (delegate() && !delegate()->textFieldShouldEndEditing(this)) {
+    // The delegate's answer may take the focus (an alert): that focus change asks nothing again.
+    if (m_askingToEnd)
+        return false;
+    m_askingToEnd = true;
+    QPointer<TextField> alive(this);
+    const bool mayEnd = !delegate() || delegate()->textFieldShouldEndEditing(this);
+    if (!alive)
+        return mayEnd;
+    m_askingToEnd = false;
+    if (!mayEnd) {
         m_endRefused = true;
         return false;
     }
@@ -365,6 +380,7 @@ void TextField::forceResignFirstResponder()
     m_focusPending = false;
     if (m_edit->hasFocus())
         m_edit->clearFocus();
+    m_edit->setCursorPosition(0);
     updateClearButton();
     if (delegate())
         delegate()->textFieldDidEndEditing(this);
@@ -444,16 +460,21 @@ void TextField::edited(const QString &text)
     const int length = int(old.size()) - prefix - suffix;
     const QString replacement = text.mid(prefix, text.size() - prefix - suffix);
     m_askingDelegate = true;
+    m_handlingEdit = true;
     const bool accepted = !delegate() || delegate()->textFieldShouldChangeCharacters(this, prefix, length, replacement);
     m_askingDelegate = false;
     if (!accepted) {
+        m_handlingEdit = false;
         const int cursor = prefix + length;
         m_edit->setText(old);
         m_edit->setCursorPosition(qMin(cursor, int(old.size())));
         return;
     }
     m_lastText = text;
+    QPointer<TextField> alive(this);
     sendActions(EditingChanged);
+    if (alive)
+        m_handlingEdit = false;
 }
 
 void TextField::layoutSubviews()

@@ -121,8 +121,11 @@ private:
     // Set after a refused end until the field has focus again, so that the focus an alert takes
     // does not ask a second time.
     bool m_endRefused = false;
+    bool m_askingToEnd = false;
     // Made first responder before the editor could take the keyboard focus.
     bool m_focusPending = false;
+    // While what was just typed goes to the delegate and the actions (a formatter sets the text).
+    bool m_handlingEdit = false;
 };
 
 } // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/views/Window.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QFontMetricsF>
 #include <algorithm>
@@ -230,6 +231,12 @@ void CustomAlertController::showWithAnimated(bool animated, const QString &theme
     layer->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.4f));
     window->addOverlay(layer, level);
     m_alertWindow = layer;
+    // Keys go to the alert, not to a field it covers.
+    if (QWidget *focus = QApplication::focusWidget(); focus && !layer->isAncestorOf(focus)) {
+        auto *field = qobject_cast<platform::TextField *>(focus->parentWidget());
+        m_editingBefore = field && field->isEditing() ? field : nullptr;
+        layer->setFocus(Qt::OtherFocusReason);
+    }
     m_owned = true;
     // A window that goes away with the alert still up takes the alert along.
     connect(layer, &QObject::destroyed, this, [this] { deleteLater(); });
@@ -279,12 +286,17 @@ void CustomAlertController::disappear()
     if (!m_alertWindow)
         return;
     beginAppearanceTransition(false, false);
+    // Hidden with the focus in it, Qt would hand the focus on to any field of the screen.
+    if (QWidget *focus = QApplication::focusWidget(); focus && (focus == m_alertWindow || m_alertWindow->isAncestorOf(focus)))
+        focus->clearFocus();
     m_alertWindow->setHidden(true);
     platform::View *layer = m_alertWindow;
     m_alertWindow = nullptr;
     endAppearanceTransition();
     layer->removeFromSuperview();
     layer->deleteLater();
+    if (m_editingBefore && m_editingBefore->isVisible() && !QApplication::focusWidget())
+        m_editingBefore->becomeFirstResponder();
     if (m_ownWindow) {
         m_ownWindow->setHidden(true);
         m_ownWindow->deleteLater();

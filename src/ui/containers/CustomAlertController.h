@@ -68,5 +68,7 @@ private:
     QString m_theme;
     QPointer<platform::View> m_alertWindow;
     QPointer<platform::Window> m_ownWindow; // made when no window was on screen
+    // The field that was being typed into as the alert came up: it has the keyboard back after.
+    QPointer<platform::TextField> m_editingBefore;
     bool m_owned = false;
 };
