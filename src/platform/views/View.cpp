@@ -286,8 +286,23 @@ void View::applyPresentationAlpha(double alpha)
 void View::setHidden(bool hidden)
 {
     m_hidden = hidden;
-    if (parentWidget() || hidden)
-        QWidget::setVisible(!hidden);
+    if (hidden)
+        hideWidget();
+    else if (parentWidget())
+        QWidget::setVisible(true);
+}
+
+void View::hideWidget()
+{
+    // A transparent view has its updates off, and Qt then leaves the place it was drawn at
+    // unpainted when it hides it: a view turned transparent at once and hidden before the next
+    // paint (a cell faded out inside an instant update, back in its pool) stayed on screen.
+    const bool updatesOff = !isWindow() && testAttribute(Qt::WA_ForceUpdatesDisabled);
+    if (updatesOff)
+        setUpdatesEnabled(true);
+    QWidget::setVisible(false);
+    if (updatesOff)
+        setUpdatesEnabled(false);
 }
 
 void View::setBackgroundColor(const QColor &color)
@@ -444,7 +459,7 @@ void View::removeFromSuperview()
         return;
     if (old)
         old->m_subviews.removeAll(this);
-    QWidget::setVisible(false);
+    hideWidget();
     setParent(nullptr);
     if (old)
         old->updateClipMask();
