@@ -162,8 +162,12 @@ void View::updateGeometryFromPresentation()
     // Qt copies the pixels of an opaque view it moves, and then paints it without what lies
     // above it. After a scroll moved pixels, and before they are painted, they may come from the
     // strip the scroll uncovered, and a scroll bar shown since would be painted over: such a
-    // view is moved as a translucent one, painted afresh at both places.
-    const bool opaqueMove = m_appliedGeometry != geometry() && isOpaqueUnderScrolledPixels();
+    // view is moved as a translucent one, painted afresh at both places. So is a view an
+    // animation moves: views moving past each other on the same frame leave pixels not yet
+    // painted where Qt copies from (a cell sliding over another showed a piece of it).
+    const bool opaqueMove = m_appliedGeometry != geometry()
+                            && (isOpaqueUnderScrolledPixels()
+                                || (testAttribute(Qt::WA_OpaquePaintEvent) && ViewAnimator::isAnimating(this)));
     if (opaqueMove)
         setAttribute(Qt::WA_OpaquePaintEvent, false);
     setGeometry(m_appliedGeometry);

@@ -128,6 +128,23 @@ TEST(CollectionViewRepaint, EveryFrameOfAnUpdateShowsWhatAFreshPaintDraws)
          [&](GridScreen &s) { instantly(s, smaller); }},
         {"bigger items, animated, in the middle", 0.5, [&](GridScreen &s) { animated(s, bigger); }},
         {"smaller items, animated, at the end", 1, [&](GridScreen &s) { animated(s, smaller); }},
+        {"items inserted and deleted, animated", 0.5,
+         [](GridScreen &s) {
+             const IndexPath first = s.grid->indexPathsForVisibleItems().value(0);
+             const int section = first.section();
+             s.grid->performBatchUpdates([&] {
+                 s.data.sections[section].removeFirst();
+                 s.data.sections[section + 1].insert(1, 500);
+                 s.grid->deleteItemsAtIndexPaths({IndexPath(section, 0)});
+                 s.grid->insertItemsAtIndexPaths({IndexPath(section + 1, 1)});
+             });
+         }},
+        {"a section deleted, animated", 0.5,
+         [](GridScreen &s) {
+             const int section = s.grid->indexPathsForVisibleItems().value(0).section();
+             s.data.sections.removeAt(section);
+             s.grid->deleteSections({section});
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
