@@ -165,5 +165,22 @@ TEST(CollectionViewRepaint, EveryFrameOfAnUpdateShowsWhatAFreshPaintDraws)
     }
 }
 
+// Reloading a section's items leaves its header in place: it used to fade out with the first
+// item and come back as another view.
+TEST(CollectionViewRepaint, ReloadedItemsKeepTheirSectionsHeader)
+{
+    GridScreen screen;
+    CollectionView *grid = screen.grid;
+    const QString kind = CollectionViewFlowLayout::elementKindSectionHeader();
+    QPointer<ReusableView> header = grid->supplementaryViewForElementKind(kind, IndexPath(1, 0));
+    ASSERT_TRUE(header);
+    grid->reloadItemsAtIndexPaths({IndexPath(1, 0), IndexPath(1, 1)});
+    screen.harness.advance(16);
+    EXPECT_EQ(grid->supplementaryViewForElementKind(kind, IndexPath(1, 0)), header.data());
+    EXPECT_EQ(header->presentationAlpha(), 1.0);
+    screen.harness.settle();
+    EXPECT_EQ(grid->supplementaryViewForElementKind(kind, IndexPath(1, 0)), header.data());
+}
+
 } // namespace
 } // namespace collection_view_repaint_test
