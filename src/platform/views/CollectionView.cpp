@@ -332,7 +332,10 @@ void CollectionView::updateVisibleViews()
     bool added = false;
     for (const LayoutAttributes &a : attributes) {
         const IndexPath path = a.indexPath();
-        const bool fadeIn = m_appliedUpdate && m_appliedUpdate->isNew(path);
+        const bool fadeIn = m_appliedUpdate
+                            && (a.category() == LayoutAttributes::Category::SupplementaryView
+                                    ? m_appliedUpdate->isNewSection(path.section())
+                                    : m_appliedUpdate->isNew(path));
         switch (a.category()) {
         case LayoutAttributes::Category::Cell: {
             if (CollectionViewCell *cell = m_cells.value(path)) {
@@ -555,8 +558,8 @@ void CollectionView::applyUpdate(const QList<int> &oldCounts, std::function<void
         const ElementKey &key = it.key();
         std::optional<IndexPath> moved;
         if (key.category == LayoutAttributes::Category::SupplementaryView) {
-            if (const auto section = update.newSection(key.indexPath.section());
-                section && !update.isNew(IndexPath(*section, 0)))
+            // A section's views go with the section, not with its first item.
+            if (const auto section = update.newSection(key.indexPath.section()); section && !update.isNewSection(*section))
                 moved = IndexPath(*section, key.indexPath.row());
         } else {
             moved = update.newIndexPath(key.indexPath);

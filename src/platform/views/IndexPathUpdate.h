@@ -34,6 +34,9 @@ public:
     bool isReloaded(const IndexPath &oldPath) const;
     // The new row has no old counterpart: inserted, in an inserted section, or reloaded.
     bool isNew(const IndexPath &newPath) const;
+    // The new section has no old counterpart: inserted or reloaded. Reloaded rows leave their
+    // section, and its header, as they were.
+    bool isNewSection(int newSection) const { return m_newSectionsWithoutOld.contains(newSection); }
 
 private:
     QSet<int> m_insertedSections, m_deletedSections, m_reloadedSections;

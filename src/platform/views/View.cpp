@@ -162,8 +162,12 @@ void View::updateGeometryFromPresentation()
     // Qt copies the pixels of an opaque view it moves, and then paints it without what lies
     // above it. After a scroll moved pixels, and before they are painted, they may come from the
     // strip the scroll uncovered, and a scroll bar shown since would be painted over: such a
-    // view is moved as a translucent one, painted afresh at both places.
-    const bool opaqueMove = m_appliedGeometry != geometry() && isOpaqueUnderScrolledPixels();
+    // view is moved as a translucent one, painted afresh at both places. So is a view an
+    // animation moves: views moving past each other on the same frame leave pixels not yet
+    // painted where Qt copies from (a cell sliding over another showed a piece of it).
+    const bool opaqueMove = m_appliedGeometry != geometry()
+                            && (isOpaqueUnderScrolledPixels()
+                                || (testAttribute(Qt::WA_OpaquePaintEvent) && ViewAnimator::isAnimating(this)));
     if (opaqueMove)
         setAttribute(Qt::WA_OpaquePaintEvent, false);
     setGeometry(m_appliedGeometry);
@@ -286,8 +290,23 @@ void View::applyPresentationAlpha(double alpha)
 void View::setHidden(bool hidden)
 {
     m_hidden = hidden;
-    if (parentWidget() || hidden)
-        QWidget::setVisible(!hidden);
+    if (hidden)
+        hideWidget();
+    else if (parentWidget())
+        QWidget::setVisible(true);
+}
+
+void View::hideWidget()
+{
+    // A transparent view has its updates off, and Qt then leaves the place it was drawn at
+    // unpainted when it hides it: a view turned transparent at once and hidden before the next
+    // paint (a cell faded out inside an instant update, back in its pool) stayed on screen.
+    const bool updatesOff = !isWindow() && testAttribute(Qt::WA_ForceUpdatesDisabled);
+    if (updatesOff)
+        setUpdatesEnabled(true);
+    QWidget::setVisible(false);
+    if (updatesOff)
+        setUpdatesEnabled(false);
 }
 
 void View::setBackgroundColor(const QColor &color)
@@ -444,7 +463,7 @@ void View::removeFromSuperview()
         return;
     if (old)
         old->m_subviews.removeAll(this);
-    QWidget::setVisible(false);
+    hideWidget();
     setParent(nullptr);
     if (old)
         old->updateClipMask();

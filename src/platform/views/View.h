@@ -250,6 +250,7 @@ private:
     void applyPresentationBackground(const QColor &color);
     void applyPresentationTransform(const QTransform &transform);
     void updateGeometryFromPresentation();
+    void hideWidget();
     void beginSnapshot();
     void endSnapshot();
     void repositionSubviews();
