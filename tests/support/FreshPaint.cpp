@@ -1,0 +1,54 @@
+#include "FreshPaint.h"
+
+#include "ScreenHarness.h"
+
+#include "platform/views/EventSimulator.h"
+#include "platform/views/Window.h"
+
+#include <QPixmap>
+#include <QRect>
+#include <QRgb>
+#include <QScreen>
+
+namespace filvano::test {
+
+QImage shownNow(platform::Window &window)
+{
+    platform::EventSimulator::drainMainQueue();
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+::testing::AssertionResult showsAFreshPaint(platform::Window &window, const QString &step, const QString &faultName)
+{
+    const QImage shown = shownNow(window);
+    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (shown.size() != fresh.size())
+        return ::testing::AssertionFailure() << qPrintable(step) << ": sizes differ";
+    QRect wrong;
+    int count = 0;
+    QRgb firstShown = 0, firstFresh = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(fresh.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            if (a[x] != b[x]) {
+                if (count++ == 0) {
+                    firstShown = a[x];
+                    firstFresh = b[x];
+                }
+                wrong |= QRect(x, y, 1, 1);
+            }
+    }
+    if (count == 0)
+        return ::testing::AssertionSuccess();
+    const QString base = screenshotFolder() + QLatin1Char('/') + faultName + QLatin1Char('-');
+    shown.save(base + QStringLiteral("shown.png"));
+    fresh.save(base + QStringLiteral("fresh.png"));
+    return ::testing::AssertionFailure() << qPrintable(step) << ": " << count << " pixels differ from a fresh paint in ("
+                                         << wrong.x() << ", " << wrong.y() << ", " << wrong.width() << " x "
+                                         << wrong.height() << "), the first shows #" << QString::number(firstShown, 16).toStdString()
+                                         << " for #" << QString::number(firstFresh, 16).toStdString() << "; both saved as "
+                                         << qPrintable(base) << "*.png";
+}
+
+} // namespace filvano::test
