@@ -10,6 +10,8 @@
 #include <QRgb>
 #include <QScreen>
 
+#include <cstdlib>
+
 namespace filvano::test {
 
 QImage shownNow(platform::Window &window)
@@ -18,7 +20,18 @@ QImage shownNow(platform::Window &window)
     return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-::testing::AssertionResult showsAFreshPaint(platform::Window &window, const QString &step, const QString &faultName)
+namespace {
+
+bool within(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= tolerance && std::abs(qAlpha(a) - qAlpha(b)) <= tolerance;
+}
+
+} // namespace
+
+::testing::AssertionResult showsAFreshPaint(platform::Window &window, const QString &step, const QString &faultName,
+                                            int tolerance)
 {
     const QImage shown = shownNow(window);
     const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
@@ -31,7 +44,7 @@ QImage shownNow(platform::Window &window)
         const auto *a = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
         const auto *b = reinterpret_cast<const QRgb *>(fresh.constScanLine(y));
         for (int x = 0; x < shown.width(); ++x)
-            if (a[x] != b[x]) {
+            if (a[x] != b[x] && !within(a[x], b[x], tolerance)) {
                 if (count++ == 0) {
                     firstShown = a[x];
                     firstFresh = b[x];

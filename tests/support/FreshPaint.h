@@ -15,9 +15,11 @@ namespace filvano::test {
 // afresh and hide a stale strip.
 QImage shownNow(platform::Window &window);
 
-// The window shows exactly what a fresh paint of its present state draws. On a difference both
-// pictures are saved in the screenshot folder under `faultName`.
+// The window shows what a fresh paint of its present state draws, each colour channel within
+// `tolerance` levels (exactly, by default). On a difference both pictures are saved in the
+// screenshot folder under `faultName`.
 ::testing::AssertionResult showsAFreshPaint(platform::Window &window, const QString &step,
-                                            const QString &faultName = QStringLiteral("scrolled-pixels-fault"));
+                                            const QString &faultName = QStringLiteral("scrolled-pixels-fault"),
+                                            int tolerance = 0);
 
 } // namespace filvano::test
