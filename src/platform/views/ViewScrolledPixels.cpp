@@ -69,22 +69,18 @@ QVarLengthArray<Overlap, 4> overlapsToMaskAway(const QWidget *widget)
 }
 
 // The copy moved what a sibling drew over the scrolled view along with the content. Qt repaints
-// what a mask uncovers in the sibling's parent alone, so every opaque view there beneath the
-// sibling is painted again, and the sibling over them.
-void repaintBeneath(QWidget *scrolled, QWidget *sibling)
+// what a mask uncovers in the sibling's parent alone, so every opaque view beneath the sibling's
+// area (in `widget`'s coordinates) is painted again; only the views that reach it are visited.
+void repaintOpaqueBeneath(QWidget *widget, const QRect &area)
 {
-    const QWidget *top = scrolled->window();
-    const QRect area(sibling->mapTo(top, QPoint()), sibling->size());
-    const auto repaint = [&](QWidget *widget) {
-        const QRect beneath = area.translated(-widget->mapTo(top, QPoint())) & widget->rect();
-        if (!beneath.isEmpty())
-            widget->update(beneath);
-    };
-    repaint(scrolled);
-    for (QWidget *widget : scrolled->findChildren<QWidget *>())
-        if (widget->isVisible() && widget->testAttribute(Qt::WA_OpaquePaintEvent))
-            repaint(widget);
-    sibling->update();
+    const QRect beneath = area & widget->rect();
+    if (beneath.isEmpty())
+        return;
+    if (widget->testAttribute(Qt::WA_OpaquePaintEvent))
+        widget->update(beneath);
+    for (QObject *child : widget->children())
+        if (auto *sub = qobject_cast<QWidget *>(child); sub && !sub->isWindow() && sub->isVisible())
+            repaintOpaqueBeneath(sub, beneath.translated(-sub->pos()));
 }
 
 } // namespace
@@ -169,7 +165,10 @@ bool View::scrollDrawnSubviews(const QPointF &oldOrigin)
             overlap.widget->clearMask();
         else
             overlap.widget->setMask(overlap.mask);
-        repaintBeneath(this, overlap.widget);
+        const QWidget *top = window();
+        const QPoint at = overlap.widget->mapTo(top, QPoint()) - mapTo(top, QPoint());
+        repaintOpaqueBeneath(this, QRect(at, overlap.widget->size()));
+        overlap.widget->update();
     }
     if (!m_scrolledPixelsWait) {
         m_scrolledPixelsWait = true;
