@@ -624,21 +624,27 @@ void FVCollectionItemsWallViewController::updateWallBackground(bool landscape)
 {
     if (!m_collectionView)
         return;
+    const FVThemeManager &theme = FVThemeManager::sharedManager();
+    const QColor main = theme.colorForKey(ThemeKey::MainBackgroundColor, applicationTheme());
+    // One colour is the grid's own: a scroll then moves the covers already drawn over it. Only
+    // the picture, which stays put while the covers move, needs a view behind them.
+    m_collectionView->setBackgroundColor(main);
+    if (!WallSettings::shared().wallDisplayGraphicalBackground()) {
+        m_collectionView->setBackgroundView(nullptr);
+        return;
+    }
     platform::View *background = m_collectionView->backgroundView();
     if (!background) {
         background = new platform::View(view()->bounds());
         background->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
         m_collectionView->setBackgroundView(background);
     }
-    const FVThemeManager &theme = FVThemeManager::sharedManager();
-    background->setBackgroundColor(theme.colorForKey(ThemeKey::MainBackgroundColor, applicationTheme()));
+    background->setBackgroundColor(main);
     if (!background->subviews().isEmpty()) {
         platform::View *previous = background->subviews().last();
         previous->removeFromSuperview();
         previous->deleteLater();
     }
-    if (!WallSettings::shared().wallDisplayGraphicalBackground())
-        return;
     const QColor tint = theme.colorForKey(ThemeKey::DetailsBackdropTintColor, applicationTheme());
     QString picture = QStringLiteral("login_bg_iphone-568h.jpg");
     if (platform::Device::isPad())

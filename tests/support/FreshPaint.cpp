@@ -10,19 +10,31 @@
 #include <QRgb>
 #include <QScreen>
 
+#include <cstdlib>
+
 namespace filvano::test {
 
-QImage shownInWindowNow(platform::Window &window)
+QImage shownNow(platform::Window &window)
 {
-    // A widget just shown asks for its paint a turn later.
     platform::EventSimulator::drainMainQueue();
     QScreen *screen = window.screen();
     return screen ? screen->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32) : QImage();
 }
 
-::testing::AssertionResult showsAFreshPaint(platform::Window &window, const QString &step, const QString &name)
+namespace {
+
+bool within(QRgb a, QRgb b, int tolerance)
 {
-    const QImage shown = shownInWindowNow(window);
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= tolerance && std::abs(qAlpha(a) - qAlpha(b)) <= tolerance;
+}
+
+} // namespace
+
+::testing::AssertionResult showsAFreshPaint(platform::Window &window, const QString &step, const QString &faultName,
+                                            int tolerance)
+{
+    const QImage shown = shownNow(window);
     const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     if (shown.size() != fresh.size())
         return ::testing::AssertionFailure() << qPrintable(step) << ": sizes differ";
@@ -33,7 +45,7 @@ QImage shownInWindowNow(platform::Window &window)
         const auto *a = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
         const auto *b = reinterpret_cast<const QRgb *>(fresh.constScanLine(y));
         for (int x = 0; x < shown.width(); ++x)
-            if (a[x] != b[x]) {
+            if (a[x] != b[x] && !within(a[x], b[x], tolerance)) {
                 if (count++ == 0) {
                     firstShown = a[x];
                     firstFresh = b[x];
@@ -43,15 +55,14 @@ QImage shownInWindowNow(platform::Window &window)
     }
     if (count == 0)
         return ::testing::AssertionSuccess();
-    const QString base = screenshotFolder() + QLatin1Char('/') + name;
-    shown.save(base + QStringLiteral("-shown.png"));
-    fresh.save(base + QStringLiteral("-fresh.png"));
+    const QString base = screenshotFolder() + QLatin1Char('/') + faultName + QLatin1Char('-');
+    shown.save(base + QStringLiteral("shown.png"));
+    fresh.save(base + QStringLiteral("fresh.png"));
     return ::testing::AssertionFailure() << qPrintable(step) << ": " << count << " pixels differ from a fresh paint in ("
                                          << wrong.x() << ", " << wrong.y() << ", " << wrong.width() << " x "
-                                         << wrong.height() << "), the first shows #"
-                                         << QString::number(firstShown, 16).toStdString() << " for #"
-                                         << QString::number(firstFresh, 16).toStdString() << "; both saved as "
-                                         << qPrintable(base) << "-*.png";
+                                         << wrong.height() << "), the first shows #" << QString::number(firstShown, 16).toStdString()
+                                         << " for #" << QString::number(firstFresh, 16).toStdString() << "; both saved as "
+                                         << qPrintable(base) << "*.png";
 }
 
 } // namespace filvano::test

@@ -10,14 +10,16 @@ class Window;
 
 namespace filvano::test {
 
-// What the window shows now: the posted repaints run, then its backing store is read. Unlike
-// the window's grab(), which paints everything afresh, it keeps what Qt left unpainted.
-QImage shownInWindowNow(platform::Window &window);
+// What the window shows now: the posted repaints run (a widget just shown asks for its paint
+// a turn later), then its backing store is read. A window's grab() would paint everything
+// afresh and hide a stale strip.
+QImage shownNow(platform::Window &window);
 
-// The window shows what a fresh paint of the same state draws: nothing stale of an earlier
-// frame stays. On failure both pictures go to <build>/screenshots/<name>-shown.png and
-// <name>-fresh.png.
+// The window shows what a fresh paint of its present state draws, each colour channel within
+// `tolerance` levels (exactly, by default). On a difference both pictures are saved in the
+// screenshot folder under `faultName`.
 ::testing::AssertionResult showsAFreshPaint(platform::Window &window, const QString &step,
-                                            const QString &name = QStringLiteral("fresh-paint-fault"));
+                                            const QString &faultName = QStringLiteral("scrolled-pixels-fault"),
+                                            int tolerance = 0);
 
 } // namespace filvano::test

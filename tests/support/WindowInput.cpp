@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QtMath>
 
@@ -158,6 +159,15 @@ void longPress(platform::View *view, const QPointF &point, int milliseconds)
     platform::EventSimulator::wait(milliseconds);
     if (guard)
         release(view, point);
+}
+
+void wheel(platform::View *view, const QPointF &point, int notches)
+{
+    const QPointF global = globalPoint(view, point);
+    QWidget *target = widgetAtGlobal(view, global);
+    QWheelEvent event(target->mapFromGlobal(global), global, QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
 }
 
 void drag(platform::View *view, const QPointF &from, const QPointF &to, int milliseconds, int steps)

@@ -29,6 +29,9 @@ void release(platform::View *view, const QPointF &point, Qt::MouseButton button 
 void click(platform::View *view, const QPointF &point, Qt::MouseButton button = Qt::LeftButton);
 void click(platform::View *view);
 void longPress(platform::View *view, const QPointF &point, int milliseconds = 800);
+// Notches of the wheel (down when positive) where the view shows `point`, to the widget drawn
+// there.
+void wheel(platform::View *view, const QPointF &point, int notches);
 // Press at `from`, `steps` moves to `to` over `milliseconds`, release where it ended.
 void drag(platform::View *view, const QPointF &from, const QPointF &to, int milliseconds = 300, int steps = 12);
 

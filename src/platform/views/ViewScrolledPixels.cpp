@@ -3,12 +3,14 @@
 #include "platform/views/ViewAnimator.h"
 
 #include <QEvent>
+#include <QGraphicsEffect>
 #include <QList>
 #include <QPoint>
 #include <QPointF>
 #include <QPointer>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QVarLengthArray>
 #include <QWidget>
 #include <QtGlobal>
@@ -26,6 +28,61 @@ QList<QPointer<View>> &scrolledUnpainted()
     static QList<QPointer<View>> views;
     return views;
 }
+
+// Qt copies a widget's drawn pixels only when nothing stacked above it anywhere up its window
+// overlaps it (a section index, a floating button); else it paints the widget whole. A sibling
+// whose mask stays clear of the widget does not count, so those found are masked away for the
+// copy and given their own mask again after it, and only their area is painted again. None is
+// found when one cannot be masked so (a graphics effect, a window of its own): Qt then paints
+// everything.
+struct Overlap {
+    QWidget *widget;
+    QRegion mask;
+};
+
+QVarLengthArray<Overlap, 4> overlapsToMaskAway(const QWidget *widget)
+{
+    QVarLengthArray<Overlap, 4> found;
+    QRect area = widget->geometry();
+    for (const QWidget *w = widget; !w->isWindow(); w = w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        bool above = false;
+        for (QObject *child : parent->children()) {
+            auto *sibling = qobject_cast<QWidget *>(child);
+            if (!sibling || !sibling->isVisible() || sibling->isWindow())
+                continue;
+            if (!above) {
+                above = sibling == w;
+                continue;
+            }
+            const QRegion mask = sibling->mask();
+            if (!sibling->geometry().intersects(area)
+                || (!mask.isEmpty() && !mask.translated(sibling->pos()).intersects(area)))
+                continue;
+            if (sibling->graphicsEffect() || sibling->testAttribute(Qt::WA_NativeWindow))
+                return {};
+            found.append({sibling, mask});
+        }
+        area.translate(parent->pos());
+    }
+    return found;
+}
+
+// The copy moved what a sibling drew over the scrolled view along with the content. Qt repaints
+// what a mask uncovers in the sibling's parent alone, so every opaque view beneath the sibling's
+// area (in `widget`'s coordinates) is painted again; only the views that reach it are visited.
+void repaintOpaqueBeneath(QWidget *widget, const QRect &area)
+{
+    const QRect beneath = area & widget->rect();
+    if (beneath.isEmpty())
+        return;
+    if (widget->testAttribute(Qt::WA_OpaquePaintEvent))
+        widget->update(beneath);
+    for (QObject *child : widget->children())
+        if (auto *sub = qobject_cast<QWidget *>(child); sub && !sub->isWindow() && sub->isVisible())
+            repaintOpaqueBeneath(sub, beneath.translated(-sub->pos()));
+}
+
 } // namespace
 
 void View::forgetScrolledPixels()
@@ -97,7 +154,22 @@ bool View::scrollDrawnSubviews(const QPointF &oldOrigin)
         if (sub->drawnGeometry() != sub->m_appliedGeometry)
             placedAfter.append(sub);
     }
+    const QVarLengthArray<Overlap, 4> overlaps = overlapsToMaskAway(this);
+    // Far outside any widget: the mask leaves nothing of the sibling for the copy to meet.
+    const QRegion away(QRect(-1000000, -1000000, 1, 1));
+    for (const Overlap &overlap : overlaps)
+        overlap.widget->setMask(away);
     QWidget::scroll(delta.x(), delta.y());
+    for (const Overlap &overlap : overlaps) {
+        if (overlap.mask.isEmpty())
+            overlap.widget->clearMask();
+        else
+            overlap.widget->setMask(overlap.mask);
+        const QWidget *top = window();
+        const QPoint at = overlap.widget->mapTo(top, QPoint()) - mapTo(top, QPoint());
+        repaintOpaqueBeneath(this, QRect(at, overlap.widget->size()));
+        overlap.widget->update();
+    }
     if (!m_scrolledPixelsWait) {
         m_scrolledPixelsWait = true;
         scrolledUnpainted().append(this);

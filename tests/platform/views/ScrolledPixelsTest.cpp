@@ -1,33 +1,31 @@
 // A scroll moves the pixels already drawn and paints only what comes into view. Whatever moves
 // on the same frame (a pinned header, the scroll bar, rows sliding in an animated update, a
 // view animating inside a row), the window must show what a fresh paint of that state draws.
+#include "FreshPaint.h"
 #include "LayoutCheck.h"
 #include "ScreenHarness.h"
 #include "WindowInput.h"
 
-#include "platform/views/EventSimulator.h"
 #include "platform/views/Label.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 
-#include <QApplication>
 #include <QColor>
 #include <QHash>
-#include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QPointer>
 #include <QRect>
-#include <QScreen>
 #include <QString>
-#include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform;
 using filvano::test::ScreenHarness;
+using filvano::test::showsAFreshPaint;
+using filvano::test::shownNow;
 namespace WindowInput = filvano::test::WindowInput;
 
 namespace scrolled_pixels_test {
@@ -115,15 +113,7 @@ struct TableScreen {
     }
 
     // A notch of the wheel where a person points, given to the widget drawn there.
-    void wheel(int notches, const QPointF &at = QPointF(150, 400))
-    {
-        QWidget *target = WindowInput::widgetAt(controller->view(), at);
-        ASSERT_TRUE(target);
-        const QPoint global = controller->view()->mapToGlobal(at.toPoint());
-        QWheelEvent event(QPointF(target->mapFromGlobal(global)), QPointF(global), QPoint(), QPoint(0, -120 * notches),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(target, &event);
-    }
+    void wheel(int notches, const QPointF &at = QPointF(150, 400)) { WindowInput::wheel(controller->view(), at, notches); }
 
     // What the window shows is a fresh paint, and every row and header stands at its place.
     ::testing::AssertionResult drawnSoundly(const QString &step);
@@ -134,47 +124,6 @@ struct TableScreen {
         return table->indexPathForRowAtPoint(table->contentOffset() + QPointF(100, 420));
     }
 };
-
-// What the window shows now: the posted repaints run (a widget just shown asks for its paint
-// a turn later), then its backing store is read. A window's grab() would paint everything
-// afresh and hide a stale strip.
-QImage shownNow(Window &window)
-{
-    EventSimulator::drainMainQueue();
-    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-::testing::AssertionResult showsAFreshPaint(Window &window, const QString &step)
-{
-    const QImage shown = shownNow(window);
-    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    if (shown.size() != fresh.size())
-        return ::testing::AssertionFailure() << qPrintable(step) << ": sizes differ";
-    QRect wrong;
-    int count = 0;
-    QRgb firstShown = 0, firstFresh = 0;
-    for (int y = 0; y < shown.height(); ++y) {
-        const auto *a = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
-        const auto *b = reinterpret_cast<const QRgb *>(fresh.constScanLine(y));
-        for (int x = 0; x < shown.width(); ++x)
-            if (a[x] != b[x]) {
-                if (count++ == 0) {
-                    firstShown = a[x];
-                    firstFresh = b[x];
-                }
-                wrong |= QRect(x, y, 1, 1);
-            }
-    }
-    if (count == 0)
-        return ::testing::AssertionSuccess();
-    const QString base = filvano::test::screenshotFolder() + QStringLiteral("/scrolled-pixels-fault-");
-    shown.save(base + QStringLiteral("shown.png"));
-    fresh.save(base + QStringLiteral("fresh.png"));
-    return ::testing::AssertionFailure() << qPrintable(step) << ": " << count << " pixels differ from a fresh paint in ("
-                                         << wrong.x() << ", " << wrong.y() << ", " << wrong.width() << " x "
-                                         << wrong.height() << "), the first shows #" << QString::number(firstShown, 16).toStdString()
-                                         << " for #" << QString::number(firstFresh, 16).toStdString() << "; both saved as " << qPrintable(base) << "*.png";
-}
 
 // Every subview of the table stands at the whole pixels of its frame in the content as drawn
 // now: a fraction rounded the other way after a scroll leaves a row a pixel off, which a paint
