@@ -163,6 +163,23 @@ void RecordRow::appendColumnsOf(const RecordRow &other, int first)
     }
 }
 
+std::shared_ptr<const RecordRow> RecordRow::copy() const
+{
+    auto row = std::make_shared<RecordRow>(m_layout, m_base);
+    row->reserve(m_valueCount, m_textBytes);
+    const int kindWords = std::min<int>(wordsFor(m_columns, kKindsPerWord), row->m_kindWordCapacity);
+    if (kindWords > 0)
+        std::memcpy(row->kinds(), kinds(), sizeof(quint64) * size_t(kindWords));
+    if (m_valueCount > 0)
+        std::memcpy(row->values(), values(), sizeof(quint64) * size_t(m_valueCount));
+    if (m_textBytes > 0)
+        std::memcpy(row->texts(), texts(), size_t(m_textBytes));
+    row->m_columns = m_columns;
+    row->m_valueCount = m_valueCount;
+    row->m_textBytes = m_textBytes;
+    return row;
+}
+
 RecordRow::Kind RecordRow::kindOf(int ownColumn) const
 {
     return Kind((kinds()[ownColumn / kKindsPerWord] >> (2 * (ownColumn % kKindsPerWord))) & 3);

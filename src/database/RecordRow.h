@@ -77,6 +77,10 @@ public:
     // those it reads through a base row).
     void appendColumnsOf(const RecordRow &other, int first);
 
+    // The same columns over the same layout and base row, in one block made on the calling
+    // thread; nothing kept from the row comes along.
+    std::shared_ptr<const RecordRow> copy() const;
+
     const std::shared_ptr<const Layout> &layout() const { return m_layout; }
     // The same value in every column, to the bit (the caller compares the layouts).
     bool sameValues(const RecordRow &other) const;
