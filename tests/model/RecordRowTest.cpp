@@ -304,6 +304,9 @@ TEST_F(RecordRowTest, WideRowsReadEveryColumnBack)
     RecordRow reserved(layout);
     reserved.reserve(kColumns, 4000);
     fill(reserved);
+    // Made in one allocation with room for one text: it outgrows that room into a block of its own.
+    const auto made = RecordRow::make(layout, nullptr, 1, 4);
+    fill(*made);
     QVariantMap map;
     for (int c = 0; c < kColumns; ++c) {
         SCOPED_TRACE(c);
@@ -315,6 +318,7 @@ TEST_F(RecordRowTest, WideRowsReadEveryColumnBack)
     }
     EXPECT_EQ(grown.toMap(), map);
     EXPECT_TRUE(grown.sameValues(reserved));
+    EXPECT_TRUE(grown.sameValues(*made));
     // A copy (a row read on the helper thread, made again on the list's) answers the same.
     const auto copied = grown.copy();
     EXPECT_EQ(copied->layout(), grown.layout());
