@@ -20,6 +20,7 @@
 #include "platform/foundation/SettingsStore.h"
 #include "settings/UserDefaultsManager.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -112,6 +113,38 @@ void notePeak(const char *stage)
     peakStages().push_back({stage, statusMegabytes("VmHWM"), statusMegabytes("VmRSS"), heapInUseMegabytes()});
 }
 
+// What each of the allocator's arenas holds and how much of it is free: freed memory kept in an
+// arena that later lists are not made in stays resident. Read from malloc_info's report.
+void printArenas()
+{
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *report = open_memstream(&text, &size);
+    if (!report)
+        return;
+    malloc_info(0, report);
+    std::fclose(report);
+    const QByteArray info(text, qsizetype(size));
+    std::free(text);
+    const auto sizeAfter = [&info](qsizetype from, qsizetype to, const char *tag) {
+        const qsizetype at = info.indexOf(tag, from);
+        if (at < 0 || at > to)
+            return 0.0;
+        const qsizetype start = info.indexOf("size=\"", at) + 6;
+        return info.mid(start, info.indexOf('"', start) - start).toDouble() / kMegabyte;
+    };
+    std::printf("arenas (MB held / free):");
+    for (qsizetype at = info.indexOf("<heap nr="); at >= 0;) {
+        const qsizetype next = info.indexOf("<heap nr=", at + 1);
+        const qsizetype end = next < 0 ? info.indexOf("</heap>", at) : next;
+        const double held = sizeAfter(at, end, "<system type=\"current\"");
+        if (held >= 1)
+            std::printf(" %.0f/%.0f", held, sizeAfter(at, end, "<total type=\"fast\"") + sizeAfter(at, end, "<total type=\"rest\""));
+        at = next;
+    }
+    std::printf("\n");
+}
+
 // The peak, by stage, and what the heap holds at the end: in use, and freed but kept by the
 // allocator (which the peak counts too).
 void printPeakMemory(double residentBefore, VOVovazuduZeridav &db)
@@ -131,6 +164,7 @@ void printPeakMemory(double residentBefore, VOVovazuduZeridav &db)
                 "page cache %.1f MB\n",
                 statusMegabytes("VmRSS"), heapInUseMegabytes(), double(heap.fordblks) / kMegabyte,
                 double(cacheBytes) / kMegabyte);
+    printArenas();
 }
 
 // From the request to the list in place on the main thread.

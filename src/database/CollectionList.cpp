@@ -288,31 +288,38 @@ void CollectionList::reload(std::function<void()> completion)
         const auto items = list->rebuild(request, *holder);
         if (!items || isCancelled(*holder))
             return;
-        // Asked for before the list is announced, so that whoever waits for the list can wait
-        // for the file too.
-        list->keepArrangement(items, request, stamp);
+        // Announced before the list is, so that whoever waits for the list can wait for the file
+        // too; written here after it, unless a newer list is asked for meanwhile.
+        std::optional<StoredCollectionArrangement::Saving> saving;
+        if (list->keepsArrangement(request, stamp))
+            saving.emplace();
         list->publish(items, request, holder->lock());
+        if (saving)
+            list->keepArrangement(*saving, *items, request, stamp);
     });
     *holder = runner;
     runner->setName(QStringLiteral("collection list rebuild"));
     queue.addOperation(runner);
 }
 
-std::shared_ptr<const StoredCollectionArrangement::KnownRowids> CollectionList::heldRowids(const CollectionItems &items) const
+std::optional<StoredCollectionArrangement::KnownRowids> CollectionList::heldRowids(const CollectionItems &items) const
 {
     if (!m_held || m_held->items.get() != &items)
-        return nullptr;
-    auto known = std::make_shared<StoredCollectionArrangement::KnownRowids>();
-    known->records.reserve(m_held->count);
-    known->rowids.reserve(m_held->count);
-    for (const Fetched &table : m_held->tables) {
+        return std::nullopt;
+    StoredCollectionArrangement::KnownRowids known;
+    known.records.reserve(m_held->count);
+    known.keys.reserve(m_held->count);
+    for (size_t t = 0; t < m_held->tables.size(); ++t) {
+        const Fetched &table = m_held->tables[t];
         if (table.rowIds.size() != table.records.size())
             continue;
+        // The tables are read in the order of the stored kinds.
+        const int kind = StoredCollectionArrangement::kindOfClass(recordClassForTable(tables.at(qsizetype(t))));
         for (size_t i = 0; i < table.records.size(); ++i) {
             if (!table.records[i])
                 continue;
-            known->records.push_back(table.records[i].get());
-            known->rowids.push_back(table.rowIds[i]);
+            known.records.push_back(table.records[i].get());
+            known.keys.push_back(StoredCollectionArrangement::rowKey(kind, table.rowIds[i]));
         }
     }
     return known;

@@ -159,10 +159,13 @@ private:
     static void carryCheckMarks(const CollectionItems &stored, const CollectionItems &rebuilt);
     // What a rebuild of `request` is built from, taken before it reads; none for a search.
     StoredCollectionArrangement::Stamp storedStamp(const Request &request) const;
-    // The rowids beside the records of the held list, when `items` is that list; else none.
-    std::shared_ptr<const StoredCollectionArrangement::KnownRowids> heldRowids(const CollectionItems &items) const;
-    // Stores a rebuilt list, when nothing it was built from changed while it was built.
-    void keepArrangement(const std::shared_ptr<CollectionItems> &items, const Request &request,
+    // The keys beside the records of the held list, when `items` is that list; else none.
+    std::optional<StoredCollectionArrangement::KnownRowids> heldRowids(const CollectionItems &items) const;
+    // Whether a rebuilt list is to be stored: the newest asked for, nothing it was built from
+    // changed while it was built, and not stored under its stamp already.
+    bool keepsArrangement(const Request &request, const StoredCollectionArrangement::Stamp &stamp) const;
+    // Stores it on this thread, giving up when a newer list is asked for meanwhile.
+    void keepArrangement(StoredCollectionArrangement::Saving &saving, const CollectionItems &items, const Request &request,
                          const StoredCollectionArrangement::Stamp &stamp) const;
     // `stored`: the list shown from the stored arrangement, which neither ends the loading nor
     // calls the completion.

@@ -341,8 +341,11 @@ void CollectionList::storeForNextStart()
         const auto list = weakList.lock();
         if (!list)
             return;
-        if (const auto items = list->rebuild(request, *holder); items && !stored_list::cancelled(*holder))
-            list->keepArrangement(items, request, stamp);
+        if (const auto items = list->rebuild(request, *holder);
+            items && !stored_list::cancelled(*holder) && list->keepsArrangement(request, stamp)) {
+            StoredCollectionArrangement::Saving saving;
+            list->keepArrangement(saving, *items, request, stamp);
+        }
     });
     *holder = runner;
     runner->setName(QStringLiteral("collection list kept for the next start"));
@@ -352,10 +355,17 @@ void CollectionList::storeForNextStart()
     StoredCollectionArrangement::waitForSaves();
 }
 
-void CollectionList::keepArrangement(const std::shared_ptr<CollectionItems> &items, const Request &request,
-                                     const StoredCollectionArrangement::Stamp &stamp) const
+bool CollectionList::keepsArrangement(const Request &request, const StoredCollectionArrangement::Stamp &stamp) const
 {
-    if (!stamp.isValid() || request.number != m_latestRequest.load() || !(storedStamp(request) == stamp))
-        return;
-    StoredCollectionArrangement::saveInBackground(stored_list::path(), stamp, items, heldRowids(*items));
+    return stamp.isValid() && request.number == m_latestRequest.load() && storedStamp(request) == stamp
+        && !StoredCollectionArrangement::isStoredUnder(stored_list::path(), stamp);
+}
+
+void CollectionList::keepArrangement(StoredCollectionArrangement::Saving &saving, const CollectionItems &items,
+                                     const Request &request, const StoredCollectionArrangement::Stamp &stamp) const
+{
+    const auto known = heldRowids(items);
+    // A newer list is asked for: it is the one to keep, and its rebuild waits for this thread.
+    saving.saveUnlessStored(stored_list::path(), stamp, items, known ? &*known : nullptr,
+                            [this, number = request.number] { return m_latestRequest.load() != number; });
 }

@@ -241,7 +241,10 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
     Reader *first = readerFor(0);
     Reader *second = first && parts >= 2 ? readerFor(1) : nullptr;
     std::vector<FetchedRows> partRows(parts);
-    std::vector<char> partRead(parts, 0);
+    enum PartState : char { Unread, ReadHere, ReadByHelper, Failed, Taken };
+    const std::unique_ptr<std::atomic<char>[]> partState(new std::atomic<char>[parts]);
+    for (size_t part = 0; part < parts; ++part)
+        partState[part].store(Unread, std::memory_order_relaxed);
 
     struct Turns {
         std::atomic<size_t> next{0};
@@ -249,8 +252,32 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
         std::condition_variable finished;
         bool closed = false; // every part taken: a helper starting now leaves at once
         bool helping = false;
+        std::vector<FetchedRows> made; // the helper's rows, made again here, for it to free
     };
     const auto turns = std::make_shared<Turns>();
+    // The helper's rows are made again here, part by part as it ends them, and its own are freed
+    // on its thread: what the list keeps is then all made on this thread, and the helper's
+    // allocator arena holds a few parts at a time, which it reuses, instead of half the list's
+    // rows. Freed here, they would come back from this thread's cache as the next copies.
+    const auto takeHelperParts = [&] {
+        for (size_t part = 0; part < parts; ++part) {
+            if (partState[part].load(std::memory_order_acquire) != ReadByHelper)
+                continue;
+            SameAsPrevious same;
+            FetchedRows read = std::move(partRows[part]);
+            FetchedRows &taken = partRows[part];
+            taken.reserve(read.size());
+            for (const auto &[rowid, row] : read) {
+                const auto found = previous ? previous->constFind(rowid) : QHash<qint64, Row>::const_iterator();
+                taken.emplace_back(rowid, previous && found != previous->constEnd() && same(**found, *row) ? *found : row->copy());
+            }
+            {
+                std::lock_guard lock(turns->mutex);
+                turns->made.push_back(std::move(read));
+            }
+            partState[part].store(Taken, std::memory_order_relaxed);
+        }
+    };
     // Reads parts on a reader until none is left; with `onCatalogueToo`, a part the reader
     // cannot read (the file locked, a statement it cannot prepare) on the catalogue's
     // connection, which belongs to the fetching thread.
@@ -266,12 +293,27 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
                 read.clear();
                 ok = rowsReader.read(onCatalogue, missing.data() + from, count, read, baseFor, &layouts);
             }
+            if (!ok) {
+                partState[part].store(Failed, std::memory_order_release);
+                continue;
+            }
+            if (!onCatalogueToo) {
+                partState[part].store(ReadByHelper, std::memory_order_release);
+                std::vector<FetchedRows> made;
+                {
+                    std::lock_guard lock(turns->mutex);
+                    made.swap(turns->made);
+                    turns->finished.notify_all();
+                }
+                continue;
+            }
             // Rows equal to ones dropped by the last change are those, and the ones just read
             // go at once: a rebuild after a change that no title can be found for reads every row
             // again, and would otherwise hold two of each until all are read.
-            if (ok && previous)
+            if (previous)
                 swapForPrevious(*previous, read);
-            partRead[part] = ok;
+            partState[part].store(ReadHere, std::memory_order_relaxed);
+            takeHelperParts();
         }
     };
     if (second) {
@@ -295,12 +337,21 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
     {
         std::unique_lock lock(turns->mutex);
         turns->closed = true;
-        turns->finished.wait(lock, [&] { return !turns->helping; });
+        while (turns->helping) {
+            lock.unlock();
+            takeHelperParts();
+            lock.lock();
+            if (turns->helping)
+                turns->finished.wait(lock);
+        }
     }
+    takeHelperParts();
+    if (!turns->made.empty())
+        m_helperQueue->async([made = std::move(turns->made)] {});
 
     bool ok = true;
     for (size_t part = 0; part < parts && ok; ++part) {
-        if (!partRead[part]) { // the helper's reader could not
+        if (partState[part].load(std::memory_order_relaxed) == Failed) { // the helper's reader could not
             const size_t from = part * kPart;
             partRows[part].clear();
             ok = rowsReader.read(onCatalogue, missing.data() + from, std::min(kPart, missing.size() - from),

@@ -236,8 +236,7 @@ std::shared_ptr<const RecordRow> RecordPersistence::readRecordRow(sqlite3_stmt *
             textBytes += column.bytes;
         }
     }
-    auto row = std::make_shared<RecordRow>(layout);
-    row->reserve(values, textBytes);
+    auto row = RecordRow::make(layout, nullptr, values, textBytes);
     for (int i = 0; i < count; ++i) {
         const Column &column = columns[size_t(i)];
         switch (column.type) {

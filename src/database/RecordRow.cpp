@@ -69,11 +69,37 @@ void RecordRow::reserve(int valueCount, qsizetype textBytes)
     makeRoom(std::max(valueCount, 0), std::max<qsizetype>(textBytes, 0));
 }
 
-void RecordRow::makeRoom(int moreValues, qsizetype moreText)
+int RecordRow::kindWordsFor() const
 {
     // Every column the layout gives past the base row, and at least one more than appended.
-    const int kindWords = std::max(wordsFor(m_layout->columnCount() - m_baseColumns, kKindsPerWord),
-                                   wordsFor(m_columns + 1, kKindsPerWord));
+    return std::max(wordsFor(m_layout->columnCount() - m_baseColumns, kKindsPerWord), wordsFor(m_columns + 1, kKindsPerWord));
+}
+
+qsizetype RecordRow::blockWords(int kindWords, int valueCapacity, qsizetype textCapacity)
+{
+    return kindWords + valueCapacity + (textCapacity + qsizetype(sizeof(quint64)) - 1) / qsizetype(sizeof(quint64));
+}
+
+void RecordRow::useBlock(quint64 *block, int kindWords, int valueCapacity, int textCapacity, bool inBlock)
+{
+    std::fill_n(block, kindWords, 0);
+    if (m_block) {
+        std::memcpy(block, kinds(), sizeof(quint64) * size_t(m_kindWordCapacity));
+        std::memcpy(block + kindWords, values(), sizeof(quint64) * size_t(m_valueCount));
+        std::memcpy(reinterpret_cast<char *>(block + kindWords + valueCapacity), texts(), size_t(m_textBytes));
+        if (!m_blockInline)
+            delete[] m_block;
+    }
+    m_block = block;
+    m_blockInline = inBlock;
+    m_kindWordCapacity = quint16(kindWords);
+    m_valueCapacity = quint16(valueCapacity);
+    m_textCapacity = textCapacity;
+}
+
+void RecordRow::makeRoom(int moreValues, qsizetype moreText)
+{
+    const int kindWords = kindWordsFor();
     if (kindWords <= m_kindWordCapacity && m_valueCount + moreValues <= m_valueCapacity
         && m_textBytes + moreText <= m_textCapacity)
         return;
@@ -84,18 +110,55 @@ void RecordRow::makeRoom(int moreValues, qsizetype moreText)
     // Columns, and so values, stay below SQLite's limit of 32,767: grown by half they still fit.
     const int valueCapacity = int(grown(m_valueCapacity, m_valueCount + moreValues));
     const int textCapacity = int(grown(m_textCapacity, m_textBytes + moreText));
-    const qsizetype words = kindWords + valueCapacity + (textCapacity + qsizetype(sizeof(quint64)) - 1) / qsizetype(sizeof(quint64));
-    std::unique_ptr<quint64[]> block(new quint64[size_t(words)]);
-    std::fill_n(block.get(), kindWords, 0);
-    if (m_block) {
-        std::memcpy(block.get(), kinds(), sizeof(quint64) * size_t(m_kindWordCapacity));
-        std::memcpy(block.get() + kindWords, values(), sizeof(quint64) * size_t(m_valueCount));
-        std::memcpy(reinterpret_cast<char *>(block.get() + kindWords + valueCapacity), texts(), size_t(m_textBytes));
+    useBlock(new quint64[size_t(blockWords(kindWords, valueCapacity, textCapacity))], kindWords, valueCapacity, textCapacity,
+             false);
+}
+
+namespace {
+
+// Room for a row's block after its shared count and the row, asked for by RecordRow::make on
+// this thread just before the one allocation it is made in.
+thread_local size_t t_trailingBytes = 0;
+thread_local void *t_trailing = nullptr;
+
+template <typename T>
+struct TrailingBlockAllocator {
+    using value_type = T;
+    TrailingBlockAllocator() = default;
+    template <typename U>
+    TrailingBlockAllocator(const TrailingBlockAllocator<U> &) noexcept
+    {
     }
-    m_block = std::move(block);
-    m_kindWordCapacity = quint16(kindWords);
-    m_valueCapacity = quint16(valueCapacity);
-    m_textCapacity = textCapacity;
+    T *allocate(size_t n)
+    {
+        constexpr size_t head = (sizeof(T) + alignof(quint64) - 1) / alignof(quint64) * alignof(quint64);
+        char *memory = static_cast<char *>(::operator new(head * n + t_trailingBytes));
+        t_trailing = memory + head * n;
+        t_trailingBytes = 0;
+        return reinterpret_cast<T *>(memory);
+    }
+    void deallocate(T *p, size_t) noexcept { ::operator delete(p); }
+    template <typename U>
+    bool operator==(const TrailingBlockAllocator<U> &) const noexcept
+    {
+        return true;
+    }
+};
+
+} // namespace
+
+std::shared_ptr<RecordRow> RecordRow::make(std::shared_ptr<const Layout> layout, std::shared_ptr<const RecordRow> base,
+                                           int valueCount, qsizetype textBytes)
+{
+    const int baseColumns = base ? base->m_layout->columnCount() : 0;
+    const int kindWords = std::max(wordsFor(layout->columnCount() - baseColumns, kKindsPerWord), 1);
+    valueCount = std::max(valueCount, 0);
+    const int textCapacity = int(std::max<qsizetype>(textBytes, 0));
+    t_trailingBytes = size_t(blockWords(kindWords, valueCount, textCapacity)) * sizeof(quint64);
+    auto row = base ? std::allocate_shared<RecordRow>(TrailingBlockAllocator<RecordRow>(), std::move(layout), std::move(base))
+                    : std::allocate_shared<RecordRow>(TrailingBlockAllocator<RecordRow>(), std::move(layout));
+    row->useBlock(static_cast<quint64 *>(t_trailing), kindWords, valueCount, textCapacity, true);
+    return row;
 }
 
 void RecordRow::appendKind(Kind kind)
@@ -161,6 +224,22 @@ void RecordRow::appendColumnsOf(const RecordRow &other, int first)
             appendKind(kind);
         }
     }
+}
+
+std::shared_ptr<const RecordRow> RecordRow::copy() const
+{
+    auto row = make(m_layout, m_base, m_valueCount, m_textBytes);
+    const int kindWords = std::min<int>(wordsFor(m_columns, kKindsPerWord), row->m_kindWordCapacity);
+    if (kindWords > 0)
+        std::memcpy(row->kinds(), kinds(), sizeof(quint64) * size_t(kindWords));
+    if (m_valueCount > 0)
+        std::memcpy(row->values(), values(), sizeof(quint64) * size_t(m_valueCount));
+    if (m_textBytes > 0)
+        std::memcpy(row->texts(), texts(), size_t(m_textBytes));
+    row->m_columns = m_columns;
+    row->m_valueCount = m_valueCount;
+    row->m_textBytes = m_textBytes;
+    return row;
 }
 
 RecordRow::Kind RecordRow::kindOf(int ownColumn) const
@@ -350,6 +429,8 @@ int RecordRow::keptCapacity() const
 RecordRow::~RecordRow()
 {
     Derived::destroy(m_derived, m_keptCapacity, m_kept[1]);
+    if (!m_blockInline)
+        delete[] m_block;
 }
 
 quint32 RecordRow::nextUse() const

@@ -60,6 +60,11 @@ public:
 
     explicit RecordRow(std::shared_ptr<const Layout> layout);
     ~RecordRow();
+    // A row (read through `base` when not null) with room for `valueCount` values and
+    // `textBytes` of text, made with its block and its shared count in one allocation: a list
+    // holds hundreds of thousands of rows, each filled once as it is read.
+    static std::shared_ptr<RecordRow> make(std::shared_ptr<const Layout> layout, std::shared_ptr<const RecordRow> base,
+                                           int valueCount, qsizetype textBytes);
     RecordRow(const RecordRow &) = delete;
     RecordRow &operator=(const RecordRow &) = delete;
     // A row whose first columns are `base`'s, read through it rather than copied; the rest are
@@ -76,6 +81,10 @@ public:
     // Appends the columns of `other` from `first` on, values as they are (its own columns, not
     // those it reads through a base row).
     void appendColumnsOf(const RecordRow &other, int first);
+
+    // The same columns over the same layout and base row, in one block made on the calling
+    // thread; nothing kept from the row comes along.
+    std::shared_ptr<const RecordRow> copy() const;
 
     const std::shared_ptr<const Layout> &layout() const { return m_layout; }
     // The same value in every column, to the bit (the caller compares the layouts).
@@ -114,9 +123,13 @@ private:
     Kind kindOf(int ownColumn) const;
     // The place among the non-null values of an own column that is not null.
     int valueIndex(int ownColumn) const;
-    quint64 *kinds() const { return m_block.get(); }
-    quint64 *values() const { return m_block.get() + m_kindWordCapacity; }
-    char *texts() const { return reinterpret_cast<char *>(m_block.get() + m_kindWordCapacity + m_valueCapacity); }
+    quint64 *kinds() const { return m_block; }
+    quint64 *values() const { return m_block + m_kindWordCapacity; }
+    char *texts() const { return reinterpret_cast<char *>(m_block + m_kindWordCapacity + m_valueCapacity); }
+    // The words of a block for `valueCapacity` values and `textCapacity` bytes, and of its kinds.
+    int kindWordsFor() const;
+    static qsizetype blockWords(int kindWords, int valueCapacity, qsizetype textCapacity);
+    void useBlock(quint64 *block, int kindWords, int valueCapacity, int textCapacity, bool inBlock);
     // Room for one more column, `moreValues` more values and `moreText` more text bytes.
     void makeRoom(int moreValues, qsizetype moreText);
     void appendKind(Kind kind);
@@ -125,7 +138,7 @@ private:
     // SQLite's column limit (32,767) allows and the row fits in 72 bytes.
     std::shared_ptr<const Layout> m_layout;
     std::shared_ptr<const RecordRow> m_base;
-    std::unique_ptr<quint64[]> m_block;
+    quint64 *m_block = nullptr; // its own allocation, or with the row's (m_blockInline)
     // What is kept from the row: a block of numbers then values, null until the first, all of it
     // and the counts below under the lock.
     mutable void *m_derived = nullptr;
@@ -133,7 +146,9 @@ private:
     quint16 m_columns = 0; // own columns appended
     quint16 m_valueCount = 0;
     quint16 m_valueCapacity = 0;
-    quint16 m_kindWordCapacity = 0;
+    // A row has at most 32,767 columns: 1,024 words of kinds.
+    quint16 m_kindWordCapacity : 15 = 0;
+    quint16 m_blockInline : 1 = 0;
     // Small and taken inline when free, as every row of a list is asked on each rebuild.
     mutable std::atomic<bool> m_derivedLocked{false};
     mutable quint8 m_keptCapacity = 0; // entries of each kind the block has room for

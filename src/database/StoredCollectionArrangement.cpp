@@ -5,7 +5,6 @@
 #include "database/CollectionListArrangement.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Collation.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/SettingsStore.h"
 #include "settings/ListViewSettings.h"
@@ -23,6 +22,9 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <algorithm>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,25 +43,20 @@ QByteArray digest(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
-struct PendingSave {
-    QString path;
-    StoredCollectionArrangement::Stamp stamp;
-    std::shared_ptr<const CollectionItems> items;
-    std::shared_ptr<const StoredCollectionArrangement::KnownRowids> known;
+// Saves announced and not yet ended, and what the file was last written or read under: a list
+// rebuilt under the same stamp is the same list. Kept until exit: the catalogue's own static
+// destructor waits for the saves.
+struct Saves {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+    std::optional<std::pair<QString, StoredCollectionArrangement::Stamp>> lastSaved;
 };
 
-std::mutex pendingMutex;
-std::optional<PendingSave> pending;
-// What the file was last written or read under: a list rebuilt under the same stamp is the same
-// list.
-std::optional<std::pair<QString, StoredCollectionArrangement::Stamp>> lastSaved;
-
-platform::DispatchQueue &saveQueue()
+Saves &saves()
 {
-    // Kept until exit: the catalogue's own static destructor waits on it.
-    static const auto *const queue = new std::shared_ptr<platform::DispatchQueue>(
-        platform::DispatchQueue::createSerial(QStringLiteral("com.filvano.storedCollectionArrangement")));
-    return **queue;
+    static auto *const state = new Saves;
+    return *state;
 }
 
 template <typename T>
@@ -150,48 +147,65 @@ std::optional<qint64> StoredCollectionArrangement::recordKey(const CollectionIte
 }
 
 bool StoredCollectionArrangement::save(const QString &path, const Stamp &stamp, const CollectionItems &items,
-                                       const KnownRowids *known)
+                                       const KnownRowids *known, const std::function<bool()> &stop)
 {
     if (!stamp.isValid())
         return false;
-    QHash<const CollectionItem *, qint64> knownRowid;
-    if (known && known->records.size() == known->rowids.size()) {
-        knownRowid.reserve(qsizetype(known->records.size()));
-        for (size_t i = 0; i < known->records.size(); ++i)
-            knownRowid.insert(known->records[i], known->rowids[i]);
-    }
-    const auto keyOf = [&knownRowid](const CollectionItem &record) -> std::optional<qint64> {
-        const auto rowid = knownRowid.constFind(&record);
-        if (rowid == knownRowid.cend())
-            return recordKey(record);
-        const int kind = kindOfClass(record.className());
-        return kind < 0 ? std::nullopt : std::optional<qint64>(rowKey(kind, *rowid));
+    // Per record its key, and its index among the arrangement's keys once it has one: one look-up
+    // per place in the sections.
+    struct Slot {
+        qint64 key = 0;
+        quint32 index = 0;
     };
+    constexpr quint32 kUnplaced = ~quint32(0);
+    QHash<const CollectionItem *, Slot> slots;
+    slots.reserve(items.count);
+    if (known && known->records.size() == known->keys.size())
+        for (size_t i = 0; i < known->records.size(); ++i)
+            slots.emplace(known->records[i], Slot{known->keys[i], kUnplaced});
+    bool asked = false;
     Arrangement arrangement;
     arrangement.count = items.count;
     arrangement.sectionSequence = items.sectionSequence;
-    QHash<const CollectionItem *, quint32> indexOf;
-    QSet<qint64> seen;
+    arrangement.keys.reserve(items.count);
+    arrangement.sections.reserve(items.sectionSequence.size());
+    qsizetype visited = 0;
     for (const QString &title : items.sectionSequence) {
         QList<quint32> section;
-        const CollectionItemList records = items.sections.value(title);
-        section.reserve(records.size());
-        for (const CollectionItemPtr &record : records) {
-            auto found = indexOf.constFind(record.get());
-            if (found == indexOf.cend()) {
-                const std::optional<qint64> key = keyOf(*record);
-                // A record that cannot be named apart from the others cannot be found again.
-                if (!key || seen.contains(*key))
+        const auto records = items.sections.constFind(title);
+        if (records != items.sections.cend()) {
+            section.reserve(records->size());
+            for (const CollectionItemPtr &record : *records) {
+                if ((++visited & 0xfff) == 0 && stop && stop())
                     return false;
-                seen.insert(*key);
-                found = indexOf.insert(record.get(), quint32(arrangement.keys.size()));
-                arrangement.keys.append(*key);
+                auto slot = slots.find(record.get());
+                if (slot == slots.end()) {
+                    const std::optional<qint64> key = recordKey(*record);
+                    if (!key)
+                        return false;
+                    asked = true;
+                    slot = slots.emplace(record.get(), Slot{*key, kUnplaced});
+                }
+                if (slot->index == kUnplaced) {
+                    slot->index = quint32(arrangement.keys.size());
+                    arrangement.keys.append(slot->key);
+                }
+                section.append(slot->index);
             }
-            section.append(*found);
         }
-        arrangement.sections.append(section);
+        arrangement.sections.append(std::move(section));
     }
     if (arrangement.keys.size() != items.count)
+        return false;
+    // A record that cannot be named apart from the others cannot be found again; the keys given
+    // are each once.
+    if (asked) {
+        QList<qint64> sorted = arrangement.keys;
+        std::sort(sorted.begin(), sorted.end());
+        if (std::adjacent_find(sorted.cbegin(), sorted.cend()) != sorted.cend())
+            return false;
+    }
+    if (stop && stop())
         return false;
 
     QByteArray payload;
@@ -206,40 +220,42 @@ bool StoredCollectionArrangement::save(const QString &path, const Stamp &stamp, 
     return out.status() == QDataStream::Ok && file.commit();
 }
 
-void StoredCollectionArrangement::saveInBackground(const QString &path, const Stamp &stamp,
-                                                   std::shared_ptr<const CollectionItems> items,
-                                                   std::shared_ptr<const KnownRowids> known)
+StoredCollectionArrangement::Saving::Saving()
 {
-    if (!stamp.isValid() || !items)
-        return;
-    {
-        std::lock_guard lock(pendingMutex);
-        pending = PendingSave{path, stamp, std::move(items), std::move(known)};
-    }
-    saveQueue().async([] {
-        std::optional<PendingSave> next;
-        {
-            std::lock_guard lock(pendingMutex);
-            next = std::exchange(pending, std::nullopt);
-            if (!next || (lastSaved == std::pair(next->path, next->stamp) && QFile::exists(next->path)))
-                return;
-        }
-        if (save(next->path, next->stamp, *next->items, next->known.get())) {
-            std::lock_guard lock(pendingMutex);
-            lastSaved = std::pair(next->path, next->stamp);
-        }
-    });
+    std::lock_guard lock(saves().mutex);
+    ++saves().running;
+}
+
+StoredCollectionArrangement::Saving::~Saving()
+{
+    std::lock_guard lock(saves().mutex);
+    if (--saves().running == 0)
+        saves().ended.notify_all();
+}
+
+bool StoredCollectionArrangement::Saving::saveUnlessStored(const QString &path, const Stamp &stamp,
+                                                           const CollectionItems &items, const KnownRowids *known,
+                                                           const std::function<bool()> &stop)
+{
+    if (isStoredUnder(path, stamp))
+        return true;
+    if (!save(path, stamp, items, known, stop))
+        return false;
+    std::lock_guard lock(saves().mutex);
+    saves().lastSaved = std::pair(path, stamp);
+    return true;
 }
 
 void StoredCollectionArrangement::waitForSaves()
 {
-    saveQueue().sync([] {});
+    std::unique_lock lock(saves().mutex);
+    saves().ended.wait(lock, [] { return saves().running == 0; });
 }
 
 bool StoredCollectionArrangement::isStoredUnder(const QString &path, const Stamp &stamp)
 {
-    std::lock_guard lock(pendingMutex);
-    return lastSaved == std::pair(path, stamp) && QFile::exists(path);
+    std::lock_guard lock(saves().mutex);
+    return saves().lastSaved == std::pair(path, stamp) && QFile::exists(path);
 }
 
 std::optional<StoredCollectionArrangement::Arrangement> StoredCollectionArrangement::load(const QString &path,
@@ -247,8 +263,8 @@ std::optional<StoredCollectionArrangement::Arrangement> StoredCollectionArrangem
 {
     {
         // Until it is read whole, the file is not known to hold anything.
-        std::lock_guard lock(pendingMutex);
-        lastSaved.reset();
+        std::lock_guard lock(saves().mutex);
+        saves().lastSaved.reset();
     }
     if (!stamp.isValid())
         return std::nullopt;
@@ -282,8 +298,8 @@ std::optional<StoredCollectionArrangement::Arrangement> StoredCollectionArrangem
             if (index >= quint32(arrangement.keys.size()))
                 return std::nullopt;
     {
-        std::lock_guard lock(pendingMutex);
-        lastSaved = std::pair(path, stamp);
+        std::lock_guard lock(saves().mutex);
+        saves().lastSaved = std::pair(path, stamp);
     }
     return arrangement;
 }

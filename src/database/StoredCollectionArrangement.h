@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,22 +47,31 @@ public:
     // `sorting`, when given, gets the sorting the stamp covers.
     static Stamp currentStamp(VOVovazuduZeridav &manager, bool parentalActive, QVariantMap *sorting = nullptr);
 
-    // Rowids a rebuild already has beside its records: records[i] has rowids[i]. Naming a
-    // record this way spares asking the record under its lock.
+    // Keys a rebuild already has beside its records: records[i] has keys[i] (rowKey()), each
+    // key once. Naming a record this way spares asking the record under its lock.
     struct KnownRowids {
         std::vector<const CollectionItem *> records;
-        std::vector<qint64> rowids;
+        std::vector<qint64> keys;
     };
     // Writes `items` under `stamp`: a temporary file renamed over the last one. False when the
-    // list cannot be named record by record, or the file could not be written. `known` names
-    // the records it holds; the others are asked.
+    // list cannot be named record by record, the file could not be written, or `stop` (asked now
+    // and then) said to give up. `known` names the records it holds; the others are asked.
     static bool save(const QString &path, const Stamp &stamp, const CollectionItems &items,
-                     const KnownRowids *known = nullptr);
-    // The same on a background queue, where a newer list passes over one still waiting.
-    // `known` must name only records `items` keeps alive.
-    static void saveInBackground(const QString &path, const Stamp &stamp, std::shared_ptr<const CollectionItems> items,
-                                 std::shared_ptr<const KnownRowids> known = nullptr);
-    // Waits until the saves asked for so far have ended.
+                     const KnownRowids *known = nullptr, const std::function<bool()> &stop = {});
+    // A save its caller makes on its own thread, announced before the list it stores is, so that
+    // whoever waits for the list can wait for the file too; it ends when the object goes,
+    // written or given up.
+    class Saving {
+    public:
+        Saving();
+        ~Saving();
+        Saving(const Saving &) = delete;
+        Saving &operator=(const Saving &) = delete;
+        // save() unless the file was last written or read under `stamp` by this process.
+        bool saveUnlessStored(const QString &path, const Stamp &stamp, const CollectionItems &items,
+                              const KnownRowids *known, const std::function<bool()> &stop);
+    };
+    // Waits until the saves announced so far have ended.
     static void waitForSaves();
     // Whether the file at `path` was last written or read under `stamp` by this process.
     static bool isStoredUnder(const QString &path, const Stamp &stamp);

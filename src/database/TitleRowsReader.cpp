@@ -186,8 +186,8 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
                     textBytes += cell.bytes;
                 }
             }
-            auto row = base ? std::make_shared<RecordRow>(layoutOnBase(*base), base) : std::make_shared<RecordRow>(layout);
-            row->reserve(values, textBytes);
+            auto row = base ? RecordRow::make(layoutOnBase(*base), base, values, textBytes)
+                            : RecordRow::make(layout, nullptr, values, textBytes);
             for (size_t c = size_t(firstKept); c < cells.size(); ++c) {
                 const Cell &cell = cells[c];
                 switch (cell.type) {

@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QIODevice>
 #include <QLocale>
+#include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <algorithm>
@@ -232,6 +234,34 @@ TEST_F(StoredArrangementTest, TheLastListAfterARenameAndASwitchIsStoredAtQuit)
     ASSERT_TRUE(later.front() && later.back());
     EXPECT_EQ(shown(*later.front()), shown(*last.front()));
     EXPECT_EQ(shown(*later.front()), shown(*later.back()));
+}
+
+// A rebuild stores its list on its own thread, naming its records by the rowids it read beside
+// them: the file is the one asking every record makes, and a save told to give up (a newer list
+// asked for) writes nothing.
+TEST_F(StoredArrangementTest, TheStoredListNamesItsRecordsAsTheyNameThemselves)
+{
+    restart();
+    sortBy(9, 0); // a title in several sections
+    QFile::remove(storedPath());
+    const auto first = start();
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_TRUE(first.front());
+    QFile written(storedPath());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+
+    const auto stamp = StoredCollectionArrangement::currentStamp(db(), !db().parental().parentalDeactivated());
+    ASSERT_TRUE(stamp.isValid());
+    const QString asked = storedPath() + QStringLiteral(".asked");
+    ASSERT_TRUE(StoredCollectionArrangement::save(asked, stamp, *first.front()));
+    QFile askedFile(asked);
+    ASSERT_TRUE(askedFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), askedFile.readAll());
+
+    const QString givenUp = storedPath() + QStringLiteral(".given-up");
+    EXPECT_FALSE(StoredCollectionArrangement::save(givenUp, stamp, *first.front(), nullptr, [] { return true; }));
+    EXPECT_FALSE(QFile::exists(givenUp));
+    QFile::remove(asked);
 }
 
 // Whatever made the stored list stale, the start shows only the list built afresh.

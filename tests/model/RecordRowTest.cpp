@@ -304,6 +304,9 @@ TEST_F(RecordRowTest, WideRowsReadEveryColumnBack)
     RecordRow reserved(layout);
     reserved.reserve(kColumns, 4000);
     fill(reserved);
+    // Made in one allocation with room for one text: it outgrows that room into a block of its own.
+    const auto made = RecordRow::make(layout, nullptr, 1, 4);
+    fill(*made);
     QVariantMap map;
     for (int c = 0; c < kColumns; ++c) {
         SCOPED_TRACE(c);
@@ -315,6 +318,12 @@ TEST_F(RecordRowTest, WideRowsReadEveryColumnBack)
     }
     EXPECT_EQ(grown.toMap(), map);
     EXPECT_TRUE(grown.sameValues(reserved));
+    EXPECT_TRUE(grown.sameValues(*made));
+    // A copy (a row read on the helper thread, made again on the list's) answers the same.
+    const auto copied = grown.copy();
+    EXPECT_EQ(copied->layout(), grown.layout());
+    EXPECT_TRUE(copied->sameValues(grown));
+    EXPECT_EQ(copied->toMap(), map);
 
     // The columns past a held row's, copied from a wide row of extras.
     const auto held = std::make_shared<const RecordRow>(std::make_shared<const RecordRow::Layout>(QStringList{"rowid"}));
@@ -322,4 +331,9 @@ TEST_F(RecordRowTest, WideRowsReadEveryColumnBack)
     joined.appendColumnsOf(grown, 40);
     for (int c = 40; c < kColumns; ++c)
         EXPECT_EQ(joined.value(names[c]), grown.value(names[c])) << c;
+    // A copy reads through the same held row and keeps only its own columns.
+    const auto joinedCopy = joined.copy();
+    EXPECT_EQ(joinedCopy->base(), held);
+    EXPECT_TRUE(joinedCopy->sameValues(joined));
+    EXPECT_EQ(joinedCopy->toMap(), joined.toMap());
 }
