@@ -4,6 +4,7 @@
 
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/FVCollectionViewController.h"
+#include "collection-ui/WallSettingsCollectionViewCell.h"
 #include "ui/controls/FVWallViewFlowLayout.h"
 #include "ui/cells/WallCollectionViewCell.h"
 #include "database/Transaction.h"
@@ -13,10 +14,15 @@
 #include "platform/foundation/Device.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/IndexPath.h"
+#include "platform/views/Label.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TableViewCell.h"
 #include "ui/containers/FVBaseNavigationController.h"
 
 #include <QColor>
 #include <QImage>
+#include <QString>
 
 namespace filvano::test {
 
@@ -92,6 +98,19 @@ protected:
     {
         const QImage image = view->image().image();
         return !image.isNull() && image.pixelColor(image.width() / 2, image.height() / 2) == QColor(color);
+    }
+    // The control of one of the open panel's rows, as it is shown (the cell's own accessory
+    // maker makes a new one each time).
+    static platform::View *panelControl(platform::CollectionView *grid, qint64 rowType)
+    {
+        auto *panel = dynamic_cast<WallSettingsCollectionViewCell *>(grid->cellForItemAtIndexPath(platform::IndexPath(0, 0)));
+        if (!panel)
+            return nullptr;
+        const QString title = WallSettingsCollectionViewCell::titleForCellWithRowType(rowType);
+        for (platform::TableViewCell *row : panel->tableView()->visibleCells())
+            if (row->textLabel()->text() == title)
+                return row->accessoryView();
+        return nullptr;
     }
 
     FVCollectionViewController *m_collection = nullptr;

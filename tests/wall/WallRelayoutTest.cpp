@@ -5,11 +5,8 @@
 
 #include "FreshPaint.h"
 
-#include "collection-ui/WallSettingsCollectionViewCell.h"
+#include "collection-ui/WallSettingsModel.h"
 #include "platform/views/SegmentedControl.h"
-#include "platform/views/TableView.h"
-#include "platform/views/TableViewCell.h"
-#include "platform/views/Label.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +25,9 @@ protected:
         storeTitles(titles);
     }
 
-    // The minus/plus control of the panel's covers row, as it is shown.
     static platform::SegmentedControl *coversPerRowControl(platform::CollectionView *grid)
     {
-        auto *panel = dynamic_cast<WallSettingsCollectionViewCell *>(grid->cellForItemAtIndexPath(platform::IndexPath(0, 0)));
-        if (!panel)
-            return nullptr;
-        const QString title = WallSettingsCollectionViewCell::titleForCellWithRowType(WallSettingsModel::CoversPerRowCount);
-        for (platform::TableViewCell *row : panel->tableView()->visibleCells())
-            if (row->textLabel()->text() == title)
-                return dynamic_cast<platform::SegmentedControl *>(row->accessoryView());
-        return nullptr;
+        return dynamic_cast<platform::SegmentedControl *>(panelControl(grid, WallSettingsModel::CoversPerRowCount));
     }
 };
 

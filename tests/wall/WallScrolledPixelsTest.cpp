@@ -215,10 +215,8 @@ TEST_F(WallScrolledPixelsTest, AWheelNotchOverOneColourPaintsOnlyTheCoversComing
     platform::View *shown = wall->view();
     wall->showWallSettingsPanelAnimated(false);
     screen.settle();
-    auto *panel = dynamic_cast<WallSettingsCollectionViewCell *>(grid->cellForItemAtIndexPath(platform::IndexPath(0, 0)));
-    ASSERT_TRUE(panel);
     auto *pictureSwitch =
-        dynamic_cast<platform::Switch *>(panel->accessoryViewForCellWithRowType(WallSettingsModel::DisplayGraphicalBackground));
+        dynamic_cast<platform::Switch *>(panelControl(grid, WallSettingsModel::DisplayGraphicalBackground));
     ASSERT_TRUE(pictureSwitch);
     ASSERT_TRUE(grid->backgroundView());
     screen.clickInWindow(pictureSwitch);
