@@ -1,6 +1,9 @@
 #include "episodes-ui/EpisodesChangeCheck.h"
 
+#include "episodes-ui/EpisodesSynchroniser.h"
 #include "model/CollectionItem.h"
+#include "model/DiscItem.h"
+#include "model/SerieItem.h"
 #include "service/APIRequest.h"
 #include "service/ServiceCommands.h"
 
@@ -53,6 +56,24 @@ std::shared_ptr<APIRequest> requestLastEpisodesChange(const QString &serieServic
             if (completion)
                 completion(dates ? result.toMap() : QVariantMap());
         });
+}
+
+std::shared_ptr<APIRequest> updateSerieIfEpisodesChanged(const std::shared_ptr<CollectionItem> &item,
+                                                         std::function<void()> answered)
+{
+    std::shared_ptr<SerieItem> serie = std::dynamic_pointer_cast<SerieItem>(item);
+    if (auto *disc = dynamic_cast<DiscItem *>(item.get()))
+        serie = disc->connectedTvSerie();
+    if (!serie || serie->serviceId().isEmpty() || !serie->isInDatabase())
+        return nullptr;
+    return requestLastEpisodesChange(serie->serviceId(), [serie, answered = std::move(answered)](const QVariantMap &dates) {
+        if (answered)
+            answered();
+        if (!episodesChanged(*serie, dates))
+            return;
+        EpisodesSynchroniser::shared().reloadCollectionItems(
+            {serie}, {{QStringLiteral("upd-data"), true}, {QStringLiteral("sync-episodes"), true}}, false, true);
+    });
 }
 
 } // namespace EpisodesChangeCheck

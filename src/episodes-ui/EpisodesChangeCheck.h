@@ -25,4 +25,10 @@ bool episodesChanged(const CollectionItem &serie, const QVariantMap &reply);
 std::shared_ptr<APIRequest> requestLastEpisodesChange(const QString &serieServiceId,
                                                       std::function<void(const QVariantMap &dates)> completion);
 
+// The series of a series or disc title, when stored: asks the service and queues the series'
+// update (its data and episodes) once they changed. `answered` runs on the main thread after
+// the answer was handled. Null when there is nothing to ask.
+std::shared_ptr<APIRequest> updateSerieIfEpisodesChanged(const std::shared_ptr<CollectionItem> &item,
+                                                         std::function<void()> answered);
+
 } // namespace EpisodesChangeCheck

@@ -1,13 +1,10 @@
-// The episodes list: state, loading, the table and the owned/all switch. The row buttons and
-// the add interactor's reports are in FVEpisodesViewControllerActions.cpp.
+// The episodes list: state, loading, the table and the owned/all switch.
 #include "episodes-ui/FVEpisodesViewController.h"
 
 #include "episodes-ui/EpisodeIcons.h"
 #include "episodes-ui/EpisodesChangeCheck.h"
 #include "episodes-ui/EpisodesControllerCell.h"
-#include "episodes-ui/EpisodesSynchroniser.h"
-#include "ui/services/CollectionActionsInteractor.h"
-#include "episodes-ui/EpisodesWatchedMarking.h"
+#include "episodes-ui/EpisodesLoader.h"
 #include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"
@@ -15,8 +12,6 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Operation.h"
-#include "platform/foundation/OperationQueue.h"
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
@@ -58,52 +53,16 @@ QString cellIdentifier(const QString &theme)
     return FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, theme);
 }
 
-EpisodeList episodesOf(const CollectionItemList &records)
-{
-    EpisodeList episodes;
-    episodes.reserve(records.size());
-    for (const CollectionItemPtr &record : records)
-        if (auto episode = std::dynamic_pointer_cast<EpisodeItem>(record))
-            episodes.append(std::move(episode));
-    return episodes;
-}
-
-// The interactor keeps its output weakly; this one forwards to the screen while it exists.
-class EpisodesInteractorAnswers : public CollectionActionsInteractorOutput {
-public:
-    explicit EpisodesInteractorAnswers(FVEpisodesViewController *screen) : m_screen(screen) {}
-    void addToCollectionDidStart(const QStringList &ids) override
-    {
-        if (m_screen)
-            m_screen->addToCollectionDidStart(ids);
-    }
-    void addToCollectionDidFinish(const QStringList &ids) override
-    {
-        if (m_screen)
-            m_screen->addToCollectionDidFinish(ids);
-    }
-    void addToCollectionDidSucceed(const QStringList &ids) override
-    {
-        if (m_screen)
-            m_screen->addToCollectionDidSucceed(ids);
-    }
-    void addToCollectionDidFail(const QStringList &ids, const platform::Error &error) override
-    {
-        if (m_screen)
-            m_screen->addToCollectionDidFail(ids, error);
-    }
-
-private:
-    QPointer<FVEpisodesViewController> m_screen;
-};
-
 } // namespace
 
 FVEpisodesViewController::FVEpisodesViewController(const CollectionItemPtr &item, QObject *parent)
     : FVBaseViewController(parent), m_itemObject(item)
 {
-    m_answers = std::make_shared<EpisodesInteractorAnswers>(this);
-    m_interactor = CollectionActionsInteractor::instantiate(m_answers);
+    m_rowActions = EpisodesRowActions::make(EpisodesRowActions::Host{
+        this, [this] { return m_itemObject; }, [this] { return m_episodesList; }, [this] { return m_selectedSeason; },
+        [this](const QPointF &point) { return episodeAtPoint(point); },
+        [this](const QStringList &ids) { reloadRowsOfEpisodes(ids); },
+        [this](const QStringList &ids) { reloadIfConcerned(ids); }});
     if (item) {
         const std::shared_ptr<User> user = item->user();
         // Nobody signed in: the device's own catalogue, which the user owns.
@@ -117,17 +76,13 @@ FVEpisodesViewController::FVEpisodesViewController(const CollectionItemPtr &item
     m_itemEpisodeCount = item ? item->episodesList().size() : 0;
     m_seasonsMode = m_itemEpisodeCount > Content::seasonsModeThreshold;
     observeNotifications();
-    m_queue = std::make_unique<platform::OperationQueue>(QStringLiteral("FVEpisodesViewController"));
-    m_queue->setMaxConcurrentOperationCount(1);
-    m_watched = std::make_unique<EpisodesWatchedMarking>(
-        EpisodesWatchedMarking::Host{this, [this] { return m_episodesList; }});
+    m_loader = std::make_unique<EpisodesLoader>(item, ownerSupports(UserPermissionManage));
 }
 
 FVEpisodesViewController::~FVEpisodesViewController()
 {
     if (const std::shared_ptr<APIRequest> request = m_episodesTimestampsRequest.lock())
         request->cancelRequest();
-    m_queue->cancelAllOperations();
 }
 
 bool FVEpisodesViewController::ownerSupports(qint64 permission) const
@@ -137,8 +92,7 @@ bool FVEpisodesViewController::ownerSupports(qint64 permission) const
 
 int FVEpisodesViewController::pendingLoads() const
 {
-    // Only the newest load counts: a newer one cancels those still waiting.
-    return m_loadsStopped || m_loadsApplied >= m_loadsAsked ? 0 : 1;
+    return m_loader->pendingLoads();
 }
 
 void FVEpisodesViewController::observeNotifications()
@@ -247,8 +201,7 @@ void FVEpisodesViewController::viewDidLoad()
 void FVEpisodesViewController::viewWillAppear(bool animated)
 {
     FVBaseViewController::viewWillAppear(animated);
-    // A lock check that never answered (another screen was on top) must not keep the rows dead.
-    m_presentingPinCodeChecker = false;
+    m_rowActions->forgetLockCheck();
     QPointer<FVEpisodesViewController> self(this);
     // The seasons screen and the season it pushed may share one button.
     if (platform::BarButtonItem *button = navigationItem()->rightBarButtonItem(); button && !button->customView())
@@ -288,8 +241,7 @@ void FVEpisodesViewController::viewDidDisappear(bool animated)
     FVBaseViewController::viewDidDisappear(animated);
     if (!navigationController()) {
         // Popped or dismissed: no later load runs and none that ends is applied.
-        m_loadsStopped = true;
-        m_queue->cancelAllOperations();
+        m_loader->stop();
     }
     if (tableView()) {
         const platform::IndexPath selected = tableView()->indexPathForSelectedRow();
@@ -326,51 +278,17 @@ void FVEpisodesViewController::cancelPressed()
 
 void FVEpisodesViewController::loadEpisodesWithCompletion(std::function<void()> completion)
 {
-    if (m_loadsStopped || !m_itemObject)
-        return;
-    const quint64 generation = ++m_loadsAsked;
-    // A newer load makes one still waiting pointless.
-    for (const std::shared_ptr<platform::Operation> &waiting : m_queue->operations())
-        if (!waiting->isExecuting())
-            waiting->cancel();
-    const CollectionItemPtr item = m_itemObject;
-    const bool ownCatalogue = ownerSupports(UserPermissionManage);
     QPointer<FVEpisodesViewController> self(this);
-    auto operationRef = std::make_shared<std::weak_ptr<platform::Operation>>();
-    auto operation = platform::Operation::fromBlock([operationRef, item, ownCatalogue, self, completion, generation] {
-        const std::shared_ptr<platform::Operation> running = operationRef->lock();
-        const auto cancelled = [running] { return !running || running->isCancelled(); };
-        if (cancelled())
+    m_loader->load([self, completion](const EpisodesLoader::Loaded &loaded) {
+        if (!self)
             return;
-        std::shared_ptr<SerieItem> serie = std::dynamic_pointer_cast<SerieItem>(item);
-        if (auto *disc = dynamic_cast<DiscItem *>(item.get()))
-            serie = disc->connectedTvSerie();
-        bool inCatalogue = false;
-        if (serie) {
-            // What either load gives is what the list shows; a failure leaves it as it was.
-            if (ownCatalogue && serie->isInDatabase())
-                (void)serie->loadFromDatabase();
-            else
-                (void)serie->loadDataFromServer({{QStringLiteral("LoadEpisodesKey"), true}}, LoadDataSource::OnlineTitle);
-            inCatalogue = serie->isInDatabase();
-        }
-        const EpisodeList episodes = episodesOf(item->episodesList());
-        if (cancelled())
-            return;
-        platform::DispatchQueue::main().async([self, running, cancelled, inCatalogue, episodes, completion, generation] {
-            if (!self || cancelled() || self->m_loadsStopped)
-                return;
-            self->m_loadsApplied = std::max(self->m_loadsApplied, generation);
-            if (self->isViewLoaded())
-                ProgressView::removeFromView(self->view());
-            self->m_isSerieInDatabase = inCatalogue;
-            self->m_episodesList = episodes;
-            if (completion)
-                completion();
-        });
+        if (self->isViewLoaded())
+            ProgressView::removeFromView(self->view());
+        self->m_isSerieInDatabase = loaded.serieInDatabase;
+        self->m_episodesList = loaded.episodes;
+        if (completion)
+            completion();
     });
-    *operationRef = operation;
-    m_queue->addOperation(operation);
 }
 
 void FVEpisodesViewController::reloadData()
@@ -389,25 +307,16 @@ void FVEpisodesViewController::reloadData()
 
 void FVEpisodesViewController::checkLastEpisodesChange()
 {
-    if (!m_needEpisodesSyncCheck || !m_itemObject || !ownerSupports(UserPermissionManage))
+    if (!m_needEpisodesSyncCheck || !m_itemObject || !ownerSupports(UserPermissionManage) || m_episodesChangeCheckPending)
         return;
-    std::shared_ptr<SerieItem> serie = std::dynamic_pointer_cast<SerieItem>(m_itemObject);
-    if (auto *disc = dynamic_cast<DiscItem *>(m_itemObject.get()))
-        serie = disc->connectedTvSerie();
-    if (!serie || serie->serviceId().isEmpty() || !serie->isInDatabase())
-        return;
-    if (m_episodesChangeCheckPending)
-        return;
-    m_episodesChangeCheckPending = true;
     QPointer<FVEpisodesViewController> self(this);
-    m_episodesTimestampsRequest = EpisodesChangeCheck::requestLastEpisodesChange(serie->serviceId(), [self, serie](const QVariantMap &dates) {
+    m_episodesChangeCheckPending = true;
+    const std::shared_ptr<APIRequest> request = EpisodesChangeCheck::updateSerieIfEpisodesChanged(m_itemObject, [self] {
         if (self)
             self->m_episodesChangeCheckPending = false;
-        if (!EpisodesChangeCheck::episodesChanged(*serie, dates))
-            return;
-        EpisodesSynchroniser::shared().reloadCollectionItems(
-            {serie}, {{QStringLiteral("upd-data"), true}, {QStringLiteral("sync-episodes"), true}}, false, true);
     });
+    m_episodesChangeCheckPending = m_episodesChangeCheckPending && request;
+    m_episodesTimestampsRequest = request;
 }
 
 // ---- bar items and the owned/all switch

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "episodes-ui/EpisodeDetailsScreen.h"
+#include "episodes-ui/EpisodesRowActions.h"
 #include "episodes-ui/EpisodesTableContent.h"
-#include "ui/services/CollectionActionsInteractorOutput.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Label.h"
@@ -10,7 +10,6 @@
 #include "platform/views/TableViewDelegate.h"
 #include "ui/containers/FVBaseViewController.h"
 
-#include <QHash>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -18,20 +17,14 @@
 #include <vector>
 
 class APIRequest;
-class CollectionActionsInteractor;
 class EpisodesControllerCell;
-class EpisodesWatchedMarking;
-
-namespace platform {
-class BarButtonItem;
-class OperationQueue;
-} // namespace platform
+class EpisodesLoader;
 
 // The episodes of a TV series, or those of its episodes that lie on one disc title, by season:
 // all of them or only those in the collection. More than 150 episodes open as a list of
 // seasons, each pushing a screen of its own. Rows open the episode details screen, which steps
-// through this list; row buttons add episodes or mark them watched (FVEpisodesViewControllerActions.cpp, EpisodesWatchedMarking).
-// Episodes load one at a time on the screen's serial queue and arrive on the main thread.
+// through this list; row buttons add episodes or mark them watched (EpisodesRowActions).
+// Episodes load one at a time through EpisodesLoader and arrive on the main thread.
 class FVEpisodesViewController : public FVBaseViewController,
                                  public platform::TableViewDataSource,
                                  public platform::TableViewDelegate,
@@ -54,13 +47,15 @@ public:
     bool isSerieInDatabase() const { return m_isSerieInDatabase; }
     bool needEpisodesSyncCheck() const { return m_needEpisodesSyncCheck; }
     void setNeedEpisodesSyncCheck(bool need) { m_needEpisodesSyncCheck = need; }
-    bool presentingPinCodeChecker() const { return m_presentingPinCodeChecker; }
+    bool presentingPinCodeChecker() const { return m_rowActions->presentingPinCodeChecker(); }
     void setShowOwnedModeChangedCallback(std::function<void(bool showOwned)> callback)
     {
         m_showOwnedModeChangedCallback = std::move(callback);
     }
     platform::Label *noOwnedLabel() const { return m_noOwnedLabel; }
-    const std::shared_ptr<CollectionActionsInteractor> &interactor() const { return m_interactor; }
+    const std::shared_ptr<CollectionActionsInteractor> &interactor() const { return m_rowActions->interactor(); }
+    // The row buttons, and the add interactor's output.
+    EpisodesRowActions &rowActions() const { return *m_rowActions; }
     // 1 while a load was asked for whose episodes have not reached the list yet (0 once the
     // screen has left): the load's end on the worker is not yet the list on screen.
     int pendingLoads() const;
@@ -81,17 +76,13 @@ public:
     void cancelPressed();
     void addEpisodeBarButtonItemDidPress();
 
-    // Row buttons (FVEpisodesViewControllerActions.cpp); the point is in the table's content.
-    void addButtonDidPress(const QPointF &pointInTable);
-    void toggleWatchedDidPress(const QPointF &pointInTable);
-    // A row action by the name rows carry; an unknown name is logged and does nothing.
-    bool performRowAction(const QString &selector, const QPointF &pointInTable);
-
-    // What the add interactor reports (main thread).
-    void addToCollectionDidStart(const QStringList &serviceIDs);
-    void addToCollectionDidFinish(const QStringList &serviceIDs);
-    void addToCollectionDidSucceed(const QStringList &serviceIDs);
-    void addToCollectionDidFail(const QStringList &serviceIDs, const platform::Error &error);
+    // Row buttons; the point is in the table's content.
+    void addButtonDidPress(const QPointF &pointInTable) { m_rowActions->addButtonDidPress(pointInTable); }
+    void toggleWatchedDidPress(const QPointF &pointInTable) { m_rowActions->toggleWatchedDidPress(pointInTable); }
+    bool performRowAction(const QString &selector, const QPointF &pointInTable)
+    {
+        return m_rowActions->performRowAction(selector, pointInTable);
+    }
 
     // Notification handlers.
     void collectionItemDidAddToSyncQueue(const QVariantMap &userInfo);
@@ -120,7 +111,6 @@ protected:
 private:
     void observeNotifications();
     void checkLastEpisodesChange();
-    bool isEpisodeBusy(const EpisodeItem &episode) const;
     double rowTrailingInset(platform::TableView *tableView) const;
     void updateRowTrailingInsets();
     bool ownerSupports(qint64 permission) const;
@@ -132,8 +122,6 @@ private:
     // Loads the episodes again and redraws, when one of the ids is the item's or an episode's.
     void reloadIfConcerned(const QStringList &serviceIds);
     void setShowOwnedButton();
-    // The add button's action: asking about earlier episodes, then handing them on.
-    void addEpisodes(const std::shared_ptr<EpisodeItem> &tapped);
 
     CollectionItemPtr m_itemObject;
     EpisodeList m_episodesList;
@@ -144,26 +132,15 @@ private:
     bool m_forceShowAll = false;
     bool m_isSerieInDatabase = false;
     bool m_needEpisodesSyncCheck = false;
-    bool m_presentingPinCodeChecker = false;
     // Decided once, on the main thread: whether the item's owner holds each permission bit.
     qint64 m_ownerPermissions = 0;
     qsizetype m_itemEpisodeCount = 0;
     platform::IndexPath m_selectedIndexPath;
     QPointer<platform::Label> m_noOwnedLabel;
     std::function<void(bool)> m_showOwnedModeChangedCallback;
-    std::unique_ptr<platform::OperationQueue> m_queue;
-    bool m_loadsStopped = false;
-    // Loads asked for and the newest whose episodes the list took, numbered in order.
-    quint64 m_loadsAsked = 0;
-    quint64 m_loadsApplied = 0;
+    std::unique_ptr<EpisodesLoader> m_loader;
     bool m_episodesChangeCheckPending = false;
-    // Per episode, the uploads announced as queued and not yet reported stopped. The stop is
-    // reported while the upload is still in the synchroniser's queue, so the queue alone would
-    // keep a row busy after its upload ended.
-    QHash<QString, int> m_uploadsInFlight;
     std::weak_ptr<APIRequest> m_episodesTimestampsRequest;
-    std::shared_ptr<CollectionActionsInteractorOutput> m_answers;
-    std::shared_ptr<CollectionActionsInteractor> m_interactor;
+    std::shared_ptr<EpisodesRowActions> m_rowActions;
     std::vector<platform::NotificationToken> m_observers;
-    std::unique_ptr<EpisodesWatchedMarking> m_watched;
 };

@@ -5,7 +5,6 @@
 #include "episodes-ui/EpisodeIcons.h"
 #include "episodes-ui/EpisodesControllerCell.h"
 #include "episodes-ui/EpisodesSynchroniser.h"
-#include "ui/services/CollectionActionsInteractor.h"
 #include "model/EpisodeItem.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -30,10 +29,6 @@
 namespace {
 
 namespace Content = EpisodesTableContentBuilder;
-
-// The names rows give their button's action (the row actions table).
-const QString addRowAction = QStringLiteral("addButtonDidPress:withEvent:");
-const QString watchedRowAction = QStringLiteral("toggleWatchedDidPress:withEvent:");
 
 QString airedText(const EpisodeItem &episode)
 {
@@ -159,44 +154,19 @@ void FVEpisodesViewController::configureEpisodeRow(EpisodesControllerCell *cell,
     button->setHidden(true);
     if (!m_isSerieInDatabase)
         return;
-    if (isEpisodeBusy(episode)) {
+    if (m_rowActions->isEpisodeBusy(episode)) {
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
         cell->activityView()->startAnimating();
     } else if (owned && ownerSupports(UserPermissionPersonalData)) {
         button->setHidden(false);
         button->setImage(EpisodeIcons::named(episode.isWatched() ? QStringLiteral("EpisodesWatchedIcon")
                                                                  : QStringLiteral("EpisodesNotWatchedIcon")));
-        button->setProperty("episodeRowAction", watchedRowAction);
+        button->setProperty("episodeRowAction", EpisodesRowActions::watchedRowAction);
     } else if (!owned && ownerSupports(UserPermissionAdd)) {
         button->setHidden(false);
         button->setImage(EpisodeIcons::named(QStringLiteral("AddToCollectionIcon")));
-        button->setProperty("episodeRowAction", addRowAction);
+        button->setProperty("episodeRowAction", EpisodesRowActions::addRowAction);
     }
-}
-
-bool FVEpisodesViewController::performRowAction(const QString &selector, const QPointF &pointInTable)
-{
-    using Action = void (FVEpisodesViewController::*)(const QPointF &);
-    static const QHash<QString, Action> actions{{addRowAction, &FVEpisodesViewController::addButtonDidPress},
-                                                {watchedRowAction, &FVEpisodesViewController::toggleWatchedDidPress}};
-    const auto found = actions.constFind(selector);
-    if (found == actions.constEnd()) {
-        platform::logLine(platform::withArguments(QStringLiteral("%@ doesn't respond to selector %@"),
-                                                  {QStringLiteral("FVEpisodesViewController"), selector}));
-        return false;
-    }
-    (this->*found.value())(pointInTable);
-    return true;
-}
-
-bool FVEpisodesViewController::isEpisodeBusy(const EpisodeItem &episode) const
-{
-    const QString id = episode.serviceId();
-    if (m_interactor && m_interactor->serviceIDInAddQueue(id))
-        return true;
-    // An upload queued before the screen opened was never announced to it: the queue decides.
-    return m_uploadsInFlight.value(id, 1) > 0
-        && EpisodesSynchroniser::shared().isCollectionItemInQueueWithServiceId(id, EpisodesSynchroniser::personalDataUploadOperation);
 }
 
 std::shared_ptr<EpisodeItem> FVEpisodesViewController::episodeAtPoint(const QPointF &pointInTable) const
@@ -212,7 +182,7 @@ std::shared_ptr<EpisodeItem> FVEpisodesViewController::episodeAtPoint(const QPoi
 
 void FVEpisodesViewController::didSelectRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath)
 {
-    if (m_presentingPinCodeChecker || indexPath.section() >= m_tableContent.size()
+    if (m_rowActions->presentingPinCodeChecker() || indexPath.section() >= m_tableContent.size()
         || indexPath.row() >= m_tableContent.at(indexPath.section()).rows.size()) {
         tableView->deselectRowAtIndexPath(indexPath, true);
         return;
@@ -242,7 +212,7 @@ void FVEpisodesViewController::didSelectRowAtIndexPath(platform::TableView *tabl
     }
     std::shared_ptr<EpisodeItem> episode = row.episode;
     EpisodeDetailsScreen *details = nullptr;
-    if (episode && !isEpisodeBusy(*episode) && platform::Registry::shared().hasController(EpisodeScreens::episodeDetails))
+    if (episode && !m_rowActions->isEpisodeBusy(*episode) && platform::Registry::shared().hasController(EpisodeScreens::episodeDetails))
         details = platform::Registry::shared().make<EpisodeDetailsScreen>(EpisodeScreens::episodeDetails);
     auto *controller = dynamic_cast<platform::ViewController *>(details);
     if (!controller || !navigation) {
@@ -292,13 +262,7 @@ void FVEpisodesViewController::reloadIfConcerned(const QStringList &serviceIds)
 
 void FVEpisodesViewController::collectionItemDidAddToSyncQueue(const QVariantMap &userInfo)
 {
-    QStringList uploads;
-    for (auto it = userInfo.cbegin(); it != userInfo.cend(); ++it)
-        if (it.value().toULongLong() == EpisodesSynchroniser::personalDataUploadOperation) {
-            uploads.append(it.key());
-            m_uploadsInFlight[it.key()] = m_uploadsInFlight.value(it.key(), 0) + 1;
-        }
-    reloadRowsOfEpisodes(uploads);
+    reloadRowsOfEpisodes(m_rowActions->uploadsQueued(userInfo));
 }
 
 void FVEpisodesViewController::collectionItemSyncOperationDidStart(const QVariantMap &) {}
@@ -308,6 +272,6 @@ void FVEpisodesViewController::collectionItemSyncOperationDidStop(const QVariant
     if (userInfo.value(QStringLiteral("operationType")).toULongLong() != EpisodesSynchroniser::personalDataUploadOperation)
         return;
     const QString id = userInfo.value(QStringLiteral("id")).toString();
-    m_uploadsInFlight[id] = std::max(0, m_uploadsInFlight.value(id, 1) - 1);
+    m_rowActions->uploadStopped(id);
     reloadIfConcerned({id});
 }

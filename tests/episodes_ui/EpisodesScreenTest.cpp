@@ -555,8 +555,8 @@ TEST_F(EpisodesListTest, QueuedUploadsMakeRowsBusyAndTheirStopReloads)
 TEST_F(EpisodesListTest, AFailedAddShowsTheErrorAndReloads)
 {
     auto *episodes = open(storeSerie());
-    episodes->addToCollectionDidFail({QStringLiteral("E1"), QStringLiteral("OTHER")},
-                                     platform::Error(QStringLiteral("API"), 5, QStringLiteral("Title unavailable")));
+    episodes->rowActions().addToCollectionDidFail({QStringLiteral("E1"), QStringLiteral("OTHER")},
+                                                  platform::Error(QStringLiteral("API"), 5, QStringLiteral("Title unavailable")));
     EXPECT_EQ(episodes->pendingLoads(), 1);
     waitForLoads(episodes);
     EXPECT_EQ(alerts.size(), 1) << alerts.join(u',').toStdString();
