@@ -1,6 +1,7 @@
 #include "settings-ui/SettingsController.h"
 
 #include "account/LoginManager.h"
+#include "account-ui/AccountScreens.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -22,6 +23,7 @@
 #include "service/User.h"
 #include "settings-ui/ParentalControlSettings.h"
 #include "settings-ui/SettingsOperations.h"
+#include "settings-ui/SettingsRowActions.h"
 #include "settings-ui/SettingsTree.h"
 #include "settings/FilvanoSettings.h"
 #include "settings/RemoteControlSettings.h"
@@ -29,6 +31,8 @@
 #include "sync/FVNetworkManager.h"
 #include "sync/SyncRunValues.h"
 #include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/containers/AlertMessages.h"
+#include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SideMenu.h"
 #include "ui/controls/Chooser.h"
 #include "ui/services/AnalyticsHelper.h"
@@ -83,18 +87,48 @@ QString kindOf(const QVariantMap &item)
 SettingsController::SettingsController(QObject *parent)
     : FVBaseTableViewController(platform::TableView::Style::Grouped, parent)
 {
-    SettingsOperations::Host host;
+    SettingsRowActions::Host host;
     host.screen = this;
     host.reloadRows = [this] { reloadData(); };
     host.redrawRows = [this] { tableView()->reloadData(); };
     host.deselectSelectedRow = [this](bool animated) { deselectSelectedRow(animated); };
     host.appearanceNeedsRefresh = [this] { setNeedRefreshAppearance(true); };
     host.performSegue = [this](const QString &identifier) { performSegueWithIdentifier(identifier, this); };
-    host.openParentalControl = [this] { parentalControl(); };
-    m_operations = std::make_unique<SettingsOperations>(std::move(host));
+    m_rowActions = std::make_unique<SettingsRowActions>(std::move(host));
 }
 
 SettingsController::~SettingsController() = default;
+
+const QStringList &SettingsController::operationNames()
+{
+    return SettingsOperations::operationNames();
+}
+
+void SettingsController::runActionForItem(const QVariantMap &item)
+{
+    m_rowActions->runActionForItem(item);
+}
+
+void SettingsController::openRemoteSettingsAnimated(bool animated)
+{
+    m_rowActions->openRemoteSettingsAnimated(animated);
+}
+
+void SettingsController::performSegueWithIdentifier(const QString &identifier, QObject *)
+{
+    if (identifier != AlertMessages::editProfileSegue)
+        return;
+    const std::shared_ptr<User> user = LoginManager::sharedManager().loggedInUser();
+    platform::ViewController *form = makeAccountForm(
+        {.type = user && user->isAnonymousUser() ? FVUserInputType::FVUserInputTypeCreateProfile
+                                                 : FVUserInputType::FVUserInputTypeEditProfile,
+         .user = user,
+         .applicationTheme = applicationTheme()});
+    auto *navigation = new FVBaseNavigationController(form);
+    navigation->setModalPresentationStyle(platform::Device::isPad() ? platform::ViewController::ModalPresentationStyle::FormSheet
+                                                                   : platform::ViewController::ModalPresentationStyle::FullScreen);
+    present(navigation, true);
+}
 
 void SettingsController::observe(const QString &name, void (SettingsController::*handler)())
 {

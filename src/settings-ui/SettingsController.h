@@ -20,7 +20,7 @@
 #include <memory>
 #include <optional>
 
-class SettingsOperations;
+class SettingsRowActions;
 
 namespace platform {
 class Label;
@@ -76,16 +76,9 @@ public:
     static std::optional<QString> getAppleSignInUserName();
     static bool isIOS13OrHigher();
 
-    // What a row does when touched or changed. Opens registered screens by class name or
-    // storyboard identifier and runs the named operations of the screen.
+    // What a row does when touched or changed (SettingsRowActions).
     virtual void runActionForItem(const QVariantMap &item);
     void openRemoteSettingsAnimated(bool animated) override;
-    // The parental lock's screen, behind the passcode (none stored: at once).
-    void parentalControl();
-    // The address an "action-web" template opens, its placeholders filled in.
-    static QString webAddressForTemplate(const QString &urlTemplate);
-    // 0, 1 or 2: which account-required text a row's "alertType" asks for.
-    static int restrictedFieldAlertTypeForItem(const QVariantMap &item);
     // The screen operations a row may name under "action-selector".
     static const QStringList &operationNames();
 
@@ -116,7 +109,6 @@ protected:
 
 private:
     static std::function<void()> &appearanceRefresher();
-    void openParentalControl(bool animated);
     void observe(const QString &name, void (SettingsController::*handler)());
     void setItemAt(const platform::IndexPath &indexPath, const QVariantMap &item);
     QString optionTitleForItem(const QVariantMap &item) const;
@@ -124,11 +116,6 @@ private:
     void optionChosen(const platform::IndexPath &indexPath, const QVariantList &chosen);
     void openSubSection(const QVariantMap &item);
     void deselectSelectedRow(bool animated);
-    platform::ViewController *makeScreen(const QVariantMap &item) const;
-    void pushScreen(platform::ViewController *screen, const QVariantMap &item);
-    void openScreen(platform::ViewController *screen, const QVariantMap &item);
-    void openScreenAfterSyncCheck(platform::ViewController *screen, const QVariantMap &item);
-    void openWebPage(const QVariantMap &item);
 
     QString m_plistKey;
     QVariantList m_content;
@@ -136,5 +123,5 @@ private:
     QPointer<platform::Label> m_footerLabel;
     bool m_needRefreshAppearance = false;
     QList<platform::NotificationToken> m_observers;
-    std::unique_ptr<SettingsOperations> m_operations;
+    std::unique_ptr<SettingsRowActions> m_rowActions;
 };
