@@ -2,16 +2,21 @@
 
 #include "account/FacebookSessionManager.h"
 #include "account/LoginManager.h"
+#include "account-ui/FVUserInputViewController.h"
 #include "app/CrashReporter.h"
+#include "app/PushNotifications.h"
+#include "app/ServiceMessages.h"
 #include "app/StartupCatalogueCheck.h"
 #include "platform/devices/TwitterKit.h"
 #include "database/CatalogueCheck.h"
 #include "database/CatalogueCollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/BundleInfo.h"
+#include "platform/foundation/Device.h"
 #include "platform/views/Application.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SlidingViewController.h"
+#include "platform/views/Window.h"
 #include "remote-control/FVRemoteDevicesTracker.h"
 #include "homeserver/DownloadsManager.h"
 #include "cast/FVChromecastsManager.h"
@@ -19,6 +24,7 @@
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperationQueue.h"
+#include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SideMenu.h"
 #include "ui/containers/Storyboard.h"
 #include "ui/services/AnalyticsHelper.h"
@@ -41,7 +47,10 @@ QPointer<FilvanoAppDelegate> &sharedDelegate()
 constexpr int backgroundTaskMilliseconds = 15000;
 } // namespace
 
-FilvanoAppDelegate::FilvanoAppDelegate(QObject *parent) : QObject(parent)
+FilvanoAppDelegate::FilvanoAppDelegate(QObject *parent)
+    : QObject(parent), m_serviceMessages(std::make_unique<ServiceMessages>([this] { return rootController(); })),
+      m_pushNotifications(std::make_unique<PushNotifications>(
+          PushNotifications::Host{this, [this] { return presentingController(); }}))
 {
     sharedDelegate() = this;
     const QPointer<FilvanoAppDelegate> self(this);
@@ -63,6 +72,37 @@ FilvanoAppDelegate::~FilvanoAppDelegate()
     // The launch started the devices tracker; it goes while the application its timers run on
     // is still there.
     FVRemoteDevicesTracker::resetSharedTracker();
+}
+
+platform::ViewController *FilvanoAppDelegate::rootController() const
+{
+    platform::Window *window = m_window ? m_window.get() : platform::Window::keyWindow();
+    return window ? window->rootViewController() : nullptr;
+}
+
+platform::ViewController *FilvanoAppDelegate::presentingController() const
+{
+    platform::ViewController *root = rootController();
+    return root && root->presentedViewController() ? root->presentedViewController() : root;
+}
+
+void FilvanoAppDelegate::showLostAccountViewController()
+{
+    auto *form = dynamic_cast<FVUserInputViewController *>(platform::Registry::shared().makeController(
+        FVUserInputViewController::storyboardIdentifier, Storyboard::mainForDevice().name()));
+    if (!form)
+        return;
+    platform::ViewController *from = presentingController();
+    if (!from) {
+        delete form;
+        return;
+    }
+    auto *navigation = new FVBaseNavigationController(form);
+    navigation->setModalPresentationStyle(platform::Device::isPad()
+                                              ? platform::ViewController::ModalPresentationStyle::FormSheet
+                                              : platform::ViewController::ModalPresentationStyle::FullScreen);
+    form->setUserInputType(FVUserInputType::FVUserInputTypeLostAccount);
+    from->present(navigation, true);
 }
 
 FilvanoAppDelegate *FilvanoAppDelegate::shared()
@@ -99,7 +139,7 @@ bool FilvanoAppDelegate::didFinishLaunchingWithOptions(const QVariantMap &option
     launchStep("handleCrashReportIfPending");
     CrashReporter::handleCrashReportIfPending();
     launchStep("registerForPushNotifications");
-    registerForPushNotificationsWithApplication(application);
+    m_pushNotifications->registerForPushNotifications();
     launchStep("startTwitterKit");
     if (TwitterKit *kit = TwitterKit::shared())
         kit->startWithConsumerKey(ConfConstants::TwitterConsumerKey(), ConfConstants::TwitterConsumerSecret());
@@ -171,7 +211,7 @@ void FilvanoAppDelegate::applicationWillEnterForeground()
     DownloadsManager::sharedManager().updateCurrentConnection();
     if (!LoginManager::sharedManager().isUserLoggedIn())
         return;
-    showServiceMessageIfNeeded();
+    m_serviceMessages->showServiceMessageIfNeeded();
     QPointer<FilvanoAppDelegate> self(this);
     checkSynchronizedStateWithAlertIfNeeded([self](bool synchronized) {
         if (self && synchronized)

@@ -16,6 +16,8 @@
 
 class CustomAlertController;
 class FVSlidingViewControllerTransition;
+class PushNotifications;
+class ServiceMessages;
 
 namespace platform {
 class Application;
@@ -67,8 +69,6 @@ public:
     platform::SlidingViewController *slidingViewController() const { return m_slidingViewController; }
     void setSlidingViewController(platform::SlidingViewController *container) { m_slidingViewController = container; }
     FVSlidingViewControllerTransition *slidingViewControllerTransition();
-    platform::ViewController *popupContainerController() const { return m_popupContainerController; }
-    void setPopupContainerController(platform::ViewController *controller) { m_popupContainerController = controller; }
     QStringList startupActions() const { return m_startupActions; }
     void setStartupActions(const QStringList &actions) { m_startupActions = actions; }
 
@@ -95,21 +95,8 @@ public:
     void setCollectionEmptyUserPropertyWithValue(bool empty);
     void showGroupsAlertIfNeededWithGroup(const QString &group, std::function<void()> callback);
 
-    // Service messages (FilvanoAppDelegateMessages.cpp): at most one new message per check;
-    // answered ones are confirmed to the service until it acknowledges them.
-    void showServiceMessageIfNeeded();
-    void clearServiceMessagesLocalIDs();
-    void handleConfirmURLString(const QString &urlString, bool isExternal, bool isYouTube);
-
-    // Push notifications (FilvanoAppDelegatePush.cpp).
-    void registerForPushNotificationsWithApplication(platform::Application *application);
-    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &deviceToken);
-    void didFailToRegisterForRemoteNotificationsWithError(const platform::Error &error);
-    void didReceiveRemoteNotification(const QVariantMap &payload);
-    // A tapped notification or action; `completionHandler` is called in every case.
-    void didReceiveNotificationResponse(const QString &actionIdentifier, const QVariantMap &payload,
-                                        const std::function<void()> &completionHandler);
-    void handleNotificationInfoInternall(const QVariantMap &payload);
+    ServiceMessages &serviceMessages() const { return *m_serviceMessages; }
+    PushNotifications &pushNotifications() const { return *m_pushNotifications; }
     void showLostAccountViewController();
 
     // Quit: how long to wait for the synchroniser's running work before the database closes.
@@ -124,11 +111,16 @@ private:
     void showStartupNavigationController(const QString &identifier, bool animated, std::function<void()> done);
     void afterMainViewShown();
     bool dispatchURL(const QUrl &url, const std::function<bool()> &launchHandler);
+    // The window's root screen (the key window's while there is no window of its own).
+    platform::ViewController *rootController() const;
+    // What the root presents, else the root.
+    platform::ViewController *presentingController() const;
 
     std::unique_ptr<MotionWindow> m_window;
     QPointer<platform::SlidingViewController> m_slidingViewController;
     FVSlidingViewControllerTransition *m_slidingViewControllerTransition = nullptr;
-    QPointer<platform::ViewController> m_popupContainerController;
+    std::unique_ptr<ServiceMessages> m_serviceMessages;
+    std::unique_ptr<PushNotifications> m_pushNotifications;
     QPointer<CustomAlertController> m_multiscanOffer;
     QStringList m_startupActions;
     std::function<void(const QString &)> m_launchStep;

@@ -4,6 +4,7 @@
 #include "app/FilvanoAppDelegate.h"
 
 #include "account/LoginManager.h"
+#include "app/ServiceMessages.h"
 #include "app/StartupCatalogueCheck.h"
 #include "database/CatalogueCheck.h"
 #include "database/CollectionList.h"
@@ -105,7 +106,7 @@ void FilvanoAppDelegate::nextStartupAction()
     else if (action == copyDatabaseAction)
         copyDatabase();
     else if (action == serviceMessageAction)
-        showServiceMessageIfNeeded();
+        m_serviceMessages->showServiceMessageIfNeeded();
     else if (action == updateDatabaseAction)
         showUpdateController();
     else if (action == loadInitialDataAction)

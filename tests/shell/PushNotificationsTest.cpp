@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "app/PushNotificationBackend.h"
+#include "app/PushNotifications.h"
 #include "platform/views/Application.h"
 #include "settings/NotificationName.h"
 #include "settings/UserDefaultsManager.h"
@@ -58,7 +59,7 @@ protected:
 
 TEST_F(PushNotificationsTest, TheDesktopDeniesAndAGrantingPlatformRegisters)
 {
-    delegate->registerForPushNotificationsWithApplication(nullptr);
+    delegate->pushNotifications().registerForPushNotifications();
     EXPECT_TRUE(logged(QStringLiteral("Notifications permission not granted")));
     EXPECT_TRUE(std::any_of(log().cbegin(), log().cend(), [](const QString &line) {
         return line.startsWith(QStringLiteral("Error retrieving notifications permissions: "));
@@ -66,7 +67,7 @@ TEST_F(PushNotificationsTest, TheDesktopDeniesAndAGrantingPlatformRegisters)
 
     auto backend = std::make_shared<GrantingBackend>();
     PushNotificationBackend::install(backend);
-    delegate->registerForPushNotificationsWithApplication(nullptr);
+    delegate->pushNotifications().registerForPushNotifications();
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
     EXPECT_TRUE(logged(QStringLiteral("Notifications permission granted")));
     ASSERT_EQ(backend->categories.size(), 5);
@@ -75,7 +76,7 @@ TEST_F(PushNotificationsTest, TheDesktopDeniesAndAGrantingPlatformRegisters)
     EXPECT_EQ(backend->categories.at(3).actionTitle, QStringLiteral("Add Title"));
     EXPECT_EQ(backend->registrations, 1);
 
-    delegate->didRegisterForRemoteNotificationsWithDeviceToken(QByteArray::fromHex("0aff"));
+    delegate->pushNotifications().didRegisterForRemoteNotificationsWithDeviceToken(QByteArray::fromHex("0aff"));
     EXPECT_EQ(settings().defs().value(QStringLiteral("dFVDeviceToken")).toString(), QStringLiteral("0aff"));
 }
 
@@ -100,7 +101,7 @@ TEST_F(PushNotificationsTest, ResponsesPostTheirKindsNotification)
         posted.clear();
         payloads.clear();
         int completions = 0;
-        delegate->didReceiveNotificationResponse(c.action, payload(c.category), [&completions] { ++completions; });
+        delegate->pushNotifications().didReceiveNotificationResponse(c.action, payload(c.category), [&completions] { ++completions; });
         EXPECT_EQ(completions, 1);
         EXPECT_EQ(posted, c.expected.isEmpty() ? QStringList() : QStringList{c.expected});
         if (!c.expected.isEmpty()) {
@@ -130,7 +131,7 @@ TEST_F(PushNotificationsTest, ANotificationInFrontShowsItsAlert)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mainButton.toStdString());
         posted.clear();
-        delegate->handleNotificationInfoInternall(c.payload);
+        delegate->pushNotifications().handleNotificationInfoInternall(c.payload);
         harness.settle();
         if (c.mainButton.isEmpty()) {
             EXPECT_FALSE(alertButton(QStringLiteral("Cancel")));
@@ -145,7 +146,7 @@ TEST_F(PushNotificationsTest, ANotificationInFrontShowsItsAlert)
         EXPECT_TRUE(posted.isEmpty());
     }
     // The main action posts what the category asks for.
-    delegate->handleNotificationInfoInternall(payload(QStringLiteral("contact_support"), {{"body", "Write"}}));
+    delegate->pushNotifications().handleNotificationInfoInternall(payload(QStringLiteral("contact_support"), {{"body", "Write"}}));
     harness.settle();
     harness.tap(alertButton(QStringLiteral("Contact Support")));
     harness.settle();
@@ -158,12 +159,12 @@ TEST_F(PushNotificationsTest, ANotificationInFrontShowsItsAlert)
     main.show();
     application->setMainWindow(&main);
     application->handleMainWindowShown(false);
-    delegate->didReceiveRemoteNotification(payload(QStringLiteral("alert"), {{"body", "Hidden"}}));
+    delegate->pushNotifications().didReceiveRemoteNotification(payload(QStringLiteral("alert"), {{"body", "Hidden"}}));
     harness.settle();
     EXPECT_FALSE(alertTexts().contains(QStringLiteral("Hidden")));
     application->handleMainWindowShown(true);
     application->handleApplicationState(Qt::ApplicationActive);
-    delegate->didReceiveRemoteNotification(payload(QStringLiteral("alert"), {{"body", "Shown"}}));
+    delegate->pushNotifications().didReceiveRemoteNotification(payload(QStringLiteral("alert"), {{"body", "Shown"}}));
     harness.settle();
     EXPECT_TRUE(alertTexts().contains(QStringLiteral("Shown")));
     application->setMainWindow(nullptr);

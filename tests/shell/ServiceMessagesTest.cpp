@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "app/ServiceMessages.h"
 #include "service/APIRequest.h"
 #include "settings/UserDefaultsManager.h"
 #include "players-ui/TrailerPlayers.h"
@@ -36,7 +37,7 @@ protected:
     // One check as a foreground entry makes it, with its replies in.
     void check()
     {
-        delegate->showServiceMessageIfNeeded();
+        delegate->serviceMessages().showServiceMessageIfNeeded();
         waitForRequests();
     }
     void answer(const QString &title)
@@ -155,7 +156,7 @@ TEST_F(ServiceMessagesTest, TheTabletShowsTheVideoInAPopup)
     service->addMessage(username, {{"ID", "v"}, {"YouTube", "True"}, {"ConfirmUrl", "abc"}}, QStringLiteral("Watch"));
     check();
     answer(QStringLiteral("OK"));
-    auto *popup = dynamic_cast<FVPopupContainerController *>(delegate->popupContainerController());
+    auto *popup = dynamic_cast<FVPopupContainerController *>(delegate->serviceMessages().popupContainerController());
     ASSERT_TRUE(popup);
     auto *video = dynamic_cast<VideoViewController *>(popup->containerController());
     ASSERT_TRUE(video);
@@ -166,7 +167,7 @@ TEST_F(ServiceMessagesTest, TheTabletShowsTheVideoInAPopup)
     harness.tap(popup->closeButton());
     harness.advance(1000);
     drain();
-    EXPECT_FALSE(delegate->popupContainerController());
+    EXPECT_FALSE(delegate->serviceMessages().popupContainerController());
     EXPECT_FALSE(shown);
     EXPECT_FALSE(player);
     platform::Device::resetIdiom();

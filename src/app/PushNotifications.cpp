@@ -1,22 +1,17 @@
-#include "app/FilvanoAppDelegate.h"
+#include "app/PushNotifications.h"
 
-#include "account-ui/FVUserInputViewController.h"
 #include "app/PushNotificationBackend.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Application.h"
-#include "platform/views/Registry.h"
-#include "platform/views/Window.h"
 #include "settings/AccountSettings.h"
 #include "settings/NotificationName.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
-#include "ui/containers/FVBaseNavigationController.h"
-#include "ui/containers/Storyboard.h"
 
+#include <QPointer>
 #include <array>
 
 namespace {
@@ -62,23 +57,12 @@ void postKind(const PushNotificationKind *kind, const void *sender, const QVaria
         platform::NotificationCenter::defaultCenter().post(kind->notification, sender, payload);
 }
 
-// The view controller the root presents, else the root; null without a root.
-platform::ViewController *presenter(FilvanoAppDelegate &delegate)
-{
-    platform::Window *window = delegate.window();
-    if (!window)
-        window = platform::Window::keyWindow();
-    platform::ViewController *root = window ? window->rootViewController() : nullptr;
-    if (root && root->presentedViewController())
-        return root->presentedViewController();
-    return root;
-}
-
 } // namespace
 
-void FilvanoAppDelegate::registerForPushNotificationsWithApplication(platform::Application *application)
+PushNotifications::PushNotifications(Host host, QObject *parent) : QObject(parent), m_host(std::move(host)) {}
+
+void PushNotifications::registerForPushNotifications()
 {
-    Q_UNUSED(application);
     PushNotificationBackend::current().requestAuthorization([](bool granted, const platform::Error &error) {
         if (!error.isNull())
             platform::logLine(QStringLiteral("Error retrieving notifications permissions: ") + error.localizedDescription());
@@ -101,35 +85,35 @@ void FilvanoAppDelegate::registerForPushNotificationsWithApplication(platform::A
     });
 }
 
-void FilvanoAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &deviceToken)
+void PushNotifications::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &deviceToken)
 {
     AccountSettings::shared().setDeviceToken(QString::fromLatin1(deviceToken.toHex()));
 }
 
-void FilvanoAppDelegate::didFailToRegisterForRemoteNotificationsWithError(const platform::Error &error)
+void PushNotifications::didFailToRegisterForRemoteNotificationsWithError(const platform::Error &error)
 {
     platform::logLine(QStringLiteral("Failed to get device token, error: %1").arg(error.localizedDescription()));
 }
 
-void FilvanoAppDelegate::didReceiveNotificationResponse(const QString &actionIdentifier, const QVariantMap &payload,
+void PushNotifications::didReceiveNotificationResponse(const QString &actionIdentifier, const QVariantMap &payload,
                                                         const std::function<void()> &completionHandler)
 {
     const PushNotificationKind *kind = actionIdentifier == defaultActionIdentifier
         ? kindFor(payload.value(QStringLiteral("aps")).toMap().value(QStringLiteral("category")).toString(), false)
         : kindFor(actionIdentifier, true);
-    postKind(kind, this, payload);
+    postKind(kind, m_host.sender, payload);
     if (completionHandler)
         completionHandler();
 }
 
-void FilvanoAppDelegate::didReceiveRemoteNotification(const QVariantMap &payload)
+void PushNotifications::didReceiveRemoteNotification(const QVariantMap &payload)
 {
     platform::Application *application = platform::Application::shared();
     if (application && application->applicationState() == platform::Application::State::Active)
         handleNotificationInfoInternall(payload);
 }
 
-void FilvanoAppDelegate::handleNotificationInfoInternall(const QVariantMap &payload)
+void PushNotifications::handleNotificationInfoInternall(const QVariantMap &payload)
 {
     const QVariant aps = payload.value(QStringLiteral("aps"));
     if (aps.typeId() != QMetaType::QVariantMap)
@@ -147,36 +131,16 @@ void FilvanoAppDelegate::handleNotificationInfoInternall(const QVariantMap &payl
         message = alert.value(QStringLiteral("subtitle")).toString();
     const PushNotificationKind *kind = kindFor(aps.toMap().value(QStringLiteral("category")).toString(), false);
     const QString mainTitle = platform::localized(QString::fromLatin1(kind ? kind->actionTitle : "OK"));
-    platform::ViewController *from = presenter(*this);
-    if (!from)
+    if (!m_host.presenter())
         return;
-    QPointer<FilvanoAppDelegate> self(this);
+    QPointer<PushNotifications> self(this);
     CustomAlertController::makeWithTitle(
         title, message,
         QList<AlertAction>{{mainTitle, AlertAction::Style::Default,
                             [self, kind, payload](const AlertAction &) {
                                 if (self)
-                                    postKind(kind, self, payload);
+                                    postKind(kind, self->m_host.sender, payload);
                             }},
                            {platform::localized(QStringLiteral("Cancel")), AlertAction::Style::Cancel, {}}})
         ->show();
-}
-
-void FilvanoAppDelegate::showLostAccountViewController()
-{
-    auto *form = dynamic_cast<FVUserInputViewController *>(platform::Registry::shared().makeController(
-        FVUserInputViewController::storyboardIdentifier, Storyboard::mainForDevice().name()));
-    if (!form)
-        return;
-    platform::ViewController *from = presenter(*this);
-    if (!from) {
-        delete form;
-        return;
-    }
-    auto *navigation = new FVBaseNavigationController(form);
-    navigation->setModalPresentationStyle(platform::Device::isPad()
-                                              ? platform::ViewController::ModalPresentationStyle::FormSheet
-                                              : platform::ViewController::ModalPresentationStyle::FullScreen);
-    form->setUserInputType(FVUserInputType::FVUserInputTypeLostAccount);
-    from->present(navigation, true);
 }

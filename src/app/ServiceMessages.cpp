@@ -1,8 +1,9 @@
-#include "app/FilvanoAppDelegate.h"
+#include "app/ServiceMessages.h"
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
-#include "platform/views/Window.h"
+#include "platform/views/View.h"
+#include "platform/views/ViewController.h"
 #include "service/ServiceCommands.h"
 #include "settings/SyncSettings.h"
 #include "settings/Toolbox.h"
@@ -22,14 +23,6 @@
 
 namespace {
 
-platform::ViewController *rootController(const FilvanoAppDelegate &delegate)
-{
-    platform::Window *window = delegate.window();
-    if (!window)
-        window = platform::Window::keyWindow();
-    return window ? window->rootViewController() : nullptr;
-}
-
 bool flag(const QVariantMap &message, const char *key)
 {
     return Toolbox::boolFromServiceString(message.value(QString::fromLatin1(key)).toString());
@@ -37,11 +30,15 @@ bool flag(const QVariantMap &message, const char *key)
 
 } // namespace
 
-void FilvanoAppDelegate::showServiceMessageIfNeeded()
+ServiceMessages::ServiceMessages(std::function<platform::ViewController *()> rootController, QObject *parent)
+    : QObject(parent), m_rootController(std::move(rootController))
 {
-    QPointer<FilvanoAppDelegate> self(this);
-    ServiceCommands::checkMessages([self](const QVariant &result,
-                                                                             const platform::Error &error) {
+}
+
+void ServiceMessages::showServiceMessageIfNeeded()
+{
+    QPointer<ServiceMessages> self(this);
+    ServiceCommands::checkMessages([self](const QVariant &result, const platform::Error &error) {
         if (!self)
             return;
         const QVariantList answered = SyncSettings::shared().serviceMessagesIds();
@@ -84,7 +81,7 @@ void FilvanoAppDelegate::showServiceMessageIfNeeded()
     });
 }
 
-void FilvanoAppDelegate::clearServiceMessagesLocalIDs()
+void ServiceMessages::clearServiceMessagesLocalIDs()
 {
     const QVariantList pending = SyncSettings::shared().serviceMessagesIds();
     for (const QVariant &id : pending) {
@@ -101,9 +98,9 @@ void FilvanoAppDelegate::clearServiceMessagesLocalIDs()
     }
 }
 
-void FilvanoAppDelegate::handleConfirmURLString(const QString &urlString, bool isExternal, bool isYouTube)
+void ServiceMessages::handleConfirmURLString(const QString &urlString, bool isExternal, bool isYouTube)
 {
-    platform::ViewController *root = rootController(*this);
+    platform::ViewController *root = m_rootController();
     if (isExternal) {
         FVExternalLaunchManager::openURL(QUrl(urlString, QUrl::StrictMode));
         return;
@@ -114,7 +111,7 @@ void FilvanoAppDelegate::handleConfirmURLString(const QString &urlString, bool i
         if (platform::Device::isPad()) {
             auto *video = new VideoViewController;
             video->setYoutubeID(urlString);
-            QPointer<FilvanoAppDelegate> self(this);
+            QPointer<ServiceMessages> self(this);
             // Owned by the root screen, so it goes with the window; once hidden it goes at once.
             auto hidden = std::make_shared<QPointer<platform::ViewController>>();
             auto *popup = new FVPopupContainerController(
