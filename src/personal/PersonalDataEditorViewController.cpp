@@ -1,5 +1,7 @@
 #include "personal/PersonalDataEditorViewController.h"
 
+#include "personal/PersonalDataEditorSheets.h"
+#include "personal/PersonalDataEditorTextFields.h"
 #include "personal/PersonalFieldEditors.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
@@ -62,6 +64,31 @@ PersonalDataEditorViewController::PersonalDataEditorViewController(QObject *pare
     };
     host.ratingChosen = [this](double rating) { ratingViewControllerDidSelectRating(rating); };
     m_fieldEditors = std::make_unique<PersonalFieldEditors>(std::move(host));
+
+    PersonalDataEditorSheets::Host sheets;
+    sheets.screen = this;
+    sheets.firstRowOf = [this](PersonalDataFieldType type) { return firstRowOf(type); };
+    sheets.row = [this](const platform::IndexPath &path) { return m_personalDataEditorContentProvider->personalDataEditorModel(path); };
+    sheets.optionContainer = [this](const PersonalDataEditorRowModelPtr &row) { return optionContainer(row); };
+    sheets.optionChanged = [this] {
+        tableView()->reloadData();
+        updateBarButtonItemsState();
+    };
+    sheets.showDateChooser = [this](const PersonalDataEditorRowModelPtr &row) { m_fieldEditors->showDateChooser(row); };
+    m_sheets = std::make_unique<PersonalDataEditorSheets>(std::move(sheets));
+
+    PersonalDataEditorTextFields::Host fields;
+    fields.tableView = [this] { return tableView(); };
+    fields.content = [this]() -> PersonalDataEditorContentProvider & { return *m_personalDataEditorContentProvider; };
+    fields.modelsContainer = [this](const PersonalDataEditorRowModelPtr &row) { return modelsContainer(row); };
+    fields.confirmEditingVarious = [this](const platform::IndexPath &path) { return showEditVariousFieldConfirmation(path); };
+    fields.updateBarButtonItemsState = [this] { updateBarButtonItemsState(); };
+    m_textFields = std::make_unique<PersonalDataEditorTextFields>(std::move(fields));
+}
+
+FVActionSheetViewController *PersonalDataEditorViewController::currentActionSheet() const
+{
+    return m_sheets->currentActionSheet();
 }
 
 PersonalDataEditorViewController::~PersonalDataEditorViewController() = default;
@@ -328,33 +355,21 @@ void PersonalDataEditorViewController::addButtonDidPress()
     QStringList titles;
     for (const PersonalDataFieldType &type : std::as_const(addable))
         titles.append(type.longTitle());
-    QPointer<PersonalDataEditorViewController> self(this);
-    m_currentActionSheet = FVActionSheetViewController::currentActionSheetWithTitle(
-        platform::localized(QStringLiteral("Select field to add:")), platform::localized(QStringLiteral("Cancel")), QString(), titles,
-        this, view(), QRectF(), FVActionSheetMode::FVActionSheetModeDefault, platform::PopoverPresentation::ArrowDown,
-        FVActionSheetStyle::FVActionSheetStyleSheet, [self, addable](qint64 index) {
-            if (!self)
-                return;
-            QPointer<FVActionSheetViewController> sheet = self->m_currentActionSheet;
-            self->m_currentActionSheet = nullptr;
-            if (!sheet || index == FVActionSheetViewController::NSNotFound || index == sheet->cancelButtonIndex()
-                || index == sheet->destructiveButtonIndex() || index < 0 || index >= addable.size())
-                return;
-            PersonalDataEditorContentProvider &content = *self->m_personalDataEditorContentProvider;
-            PersonalDataEditorRowModelPtr row = content.createPersonalDataEditorModel(
-                addable.at(index), self->m_itemContainers,
-                self->m_options.contains(PersonalDataEditorViewControllerOptions::usesDefaultValues),
-                self->m_personalDataFieldTypesUserDefaultsKey);
-            platform::TableView *table = self->tableView();
-            table->performBatchUpdates([&] {
-                const platform::IndexPath path = content.insertPersonalDataEditorModel(row, std::nullopt);
-                table->insertRowsAtIndexPaths({path});
-                if (content.numberOfRows(path.section()) == 1)
-                    table->insertSections({path.section()});
-                self->refreshCurrentFieldTypes();
-            });
-            self->updateBarButtonItemsState();
+    m_sheets->show(platform::localized(QStringLiteral("Select field to add:")), titles, [this, addable](int index) {
+        PersonalDataEditorContentProvider &content = *m_personalDataEditorContentProvider;
+        PersonalDataEditorRowModelPtr row = content.createPersonalDataEditorModel(
+            addable.at(index), m_itemContainers, m_options.contains(PersonalDataEditorViewControllerOptions::usesDefaultValues),
+            m_personalDataFieldTypesUserDefaultsKey);
+        platform::TableView *table = tableView();
+        table->performBatchUpdates([&] {
+            const platform::IndexPath path = content.insertPersonalDataEditorModel(row, std::nullopt);
+            table->insertRowsAtIndexPaths({path});
+            if (content.numberOfRows(path.section()) == 1)
+                table->insertSections({path.section()});
+            refreshCurrentFieldTypes();
         });
+        updateBarButtonItemsState();
+    });
 }
 
 void PersonalDataEditorViewController::clearButtonDidPress()

@@ -6,8 +6,6 @@
 #include "model/PersonalDataFieldType.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
-#include "ui/cells/DetailsTextFieldTableViewCell.h"
-#include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseViewController.h"
 
 #include <QList>
@@ -18,7 +16,10 @@
 #include <optional>
 #include <utility>
 
+class FVActionSheetViewController;
 class KeyboardHandler;
+class PersonalDataEditorSheets;
+class PersonalDataEditorTextFields;
 class PersonalDataEditorViewController;
 class PersonalFieldEditors;
 
@@ -74,8 +75,7 @@ private:
 // fields to the owner; the screen never closes itself.
 class PersonalDataEditorViewController : public FVBaseViewController,
                                          public platform::TableViewDataSource,
-                                         public platform::TableViewDelegate,
-                                         public DetailsTextFieldTableViewCellDelegate {
+                                         public platform::TableViewDelegate {
     Q_OBJECT
 public:
     static inline const QString identifier = QStringLiteral("PersonalDataEditorViewControllerStoryboardIdentifier");
@@ -107,7 +107,9 @@ public:
 
     platform::BarButtonItem *doneBarButtonItem() const { return m_doneBarButtonItem; }
     platform::BarButtonItem *addBarButtonItem() const { return m_addBarButtonItem; }
-    FVActionSheetViewController *currentActionSheet() const { return m_currentActionSheet; }
+    FVActionSheetViewController *currentActionSheet() const;
+    // What the typed rows' cells report to.
+    PersonalDataEditorTextFields &textFields() const { return *m_textFields; }
     // The keyboard's overlap the content leaves free at the bottom.
     double contentViewBottomConstant() const { return m_contentViewBottomConstant; }
 
@@ -128,11 +130,6 @@ public:
     void showEditor(const platform::IndexPath &indexPath);
     // Asks once per screen before a field whose values differ is changed; true when shown.
     bool showEditVariousFieldConfirmation(const platform::IndexPath &indexPath);
-    // Handlers of the option sheets, by the index the sheet reports.
-    void collectionNumberOptionSelected(qint64 index, const QList<CollectionNumberOption> &options);
-    void dateOptionSelected(qint64 index, const PersonalDataEditorRowModelPtr &row, const QList<DateOption> &options);
-    // The choices the type row offers.
-    QStringList movieTypeChoices();
 
     int numberOfSections(platform::TableView *tableView) override;
     int numberOfRowsInSection(platform::TableView *tableView, int section) override;
@@ -148,12 +145,6 @@ public:
     platform::IndexPath targetIndexPathForMoveFromRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &source,
                                                                  const platform::IndexPath &proposed) override;
     std::optional<double> heightForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
-
-    bool detailsTextFieldTableViewCellTextFieldShouldBeginEditing(DetailsTextFieldTableViewCell *cell,
-                                                                  platform::TextField *textField) override;
-    bool detailsTextFieldTableViewCellShouldChangeTextTo(DetailsTextFieldTableViewCell *cell, platform::TextField *textField,
-                                                         const QString &text) override;
-    void detailsTextFieldTableViewCellTextFieldValueDidChangeIn(DetailsTextFieldTableViewCell *cell, platform::TextField *textField) override;
 
     void applicationThemeDidChange() override;
 
@@ -172,11 +163,7 @@ private:
     void refreshCurrentFieldTypes();
     // Stores the model into the row and runs the common ending of every pushed editor.
     void store(const PersonalDataEditorFieldModelsContainerPtr &container, const AnyPersonalDataFieldModelSlot &model);
-    platform::IndexPath indexPathOfTextField(platform::TextField *textField);
     platform::IndexPath firstRowOf(PersonalDataFieldType fieldType) const;
-
-    void showCollectionNumberOptionActionSheet();
-    void showDateOptionActionSheet(const PersonalDataEditorRowModelPtr &row);
 
     PersonalDataEditorViewControllerOptions m_options;
     PersonalDataFieldsSubset m_personalDataFieldsSubset = PersonalDataFieldsSubset::all();
@@ -189,7 +176,8 @@ private:
     QList<PersonalDataFieldType> m_currentPersonalDataFieldTypes;
     QPointer<platform::BarButtonItem> m_doneBarButtonItem;
     QPointer<platform::BarButtonItem> m_addBarButtonItem;
-    QPointer<FVActionSheetViewController> m_currentActionSheet;
     double m_contentViewBottomConstant = 0;
     std::unique_ptr<PersonalFieldEditors> m_fieldEditors;
+    std::unique_ptr<PersonalDataEditorSheets> m_sheets;
+    std::unique_ptr<PersonalDataEditorTextFields> m_textFields;
 };

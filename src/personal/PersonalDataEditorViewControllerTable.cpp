@@ -1,8 +1,10 @@
 // The editor's table: cells by field, moving and removing rows, and choosing a row.
-#include "personal/DetailsRatingTableViewCell.h"
 #include "personal/PersonalDataEditorViewController.h"
 
+#include "personal/DetailsRatingTableViewCell.h"
+#include "personal/PersonalDataEditorTextFields.h"
 #include "settings/ThemeSettings.h"
+#include "ui/cells/DetailsTextFieldTableViewCell.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -120,7 +122,7 @@ platform::TableViewCell *PersonalDataEditorViewController::cellForRowAtIndexPath
             tableView->dequeueReusableCell(DetailsTextFieldTableViewCell::reuseIdentifier, indexPath));
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
         cell->setAccessoryType(platform::TableViewCell::AccessoryType::None);
-        cell->setDelegate(this);
+        cell->setDelegate(m_textFields.get());
         cell->configure(*models);
         cell->setApplicationTheme(theme);
         return cell;

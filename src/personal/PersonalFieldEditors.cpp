@@ -14,10 +14,39 @@
 #include "ui/controls/ChooserWithTextField.h"
 #include "ui/controls/TextEditor.h"
 
+#include "contribution/model/PlistValues.h"
+#include "personal/PersonalDataEditorSheets.h"
+#include "personal/PersonalLookups.h"
+#include "settings/TitleDefaultsSettings.h"
+#include "settings/Toolbox.h"
+
 #include <QPointer>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <algorithm>
+
+using FieldCase = PersonalDataFieldType::Case;
+
+namespace {
+
+void sortLocalized(QStringList &list, bool caseInsensitive)
+{
+    std::stable_sort(list.begin(), list.end(), [caseInsensitive](const QString &a, const QString &b) {
+        return caseInsensitive ? QString::localeAwareCompare(a.toCaseFolded(), b.toCaseFolded()) < 0
+                               : QString::localeAwareCompare(a, b) < 0;
+    });
+}
+
+QStringList localizedValues(const QList<PlistValuesModel> &models)
+{
+    QStringList values;
+    for (const PlistValuesModel &model : models)
+        values.append(model.localizedValue());
+    return values;
+}
+
+} // namespace
 
 void PersonalFieldEditors::push(platform::ViewController *editor, PersonalDataFieldType fieldType)
 {
@@ -204,4 +233,83 @@ void PersonalFieldEditors::showEnabledDisabledChooser(const PersonalDataEditorRo
                                     m_host.store(container, makeFieldModel(type, std::optional<bool>(value.toBool())));
                                 });
     push(chooser, type);
+}
+
+QStringList PersonalFieldEditors::movieTypeChoices()
+{
+    QStringList choices = localizedValues(PlistValues::defaultValues().movieTypesModels());
+    sortLocalized(choices, false);
+    for (const QVariant &entry : PersonalLookups::shared().movieItemTypes()) {
+        const QVariant name = entry.toMap().value(QStringLiteral("name"));
+        if (name.typeId() == QMetaType::QString && !choices.contains(name.toString()))
+            choices.append(name.toString());
+    }
+    sortLocalized(choices, true);
+    return choices;
+}
+
+void PersonalFieldEditors::showEditor(const PersonalDataEditorRowModelPtr &row, bool configurationMode, bool severalTitles,
+                                      PersonalDataEditorSheets &sheets)
+{
+    const PersonalDataFieldType type = row->personalDataFieldType();
+    switch (type.value()) {
+    case FieldCase::group:
+        showGroupsEditor(row);
+        break;
+    case FieldCase::collectionNumber:
+        if (severalTitles || configurationMode)
+            sheets.showCollectionNumberOptionActionSheet();
+        break;
+    case FieldCase::rating:
+        showRatingEditor(row);
+        break;
+    case FieldCase::location:
+        showChooserWithTextField(row, PersonalLookups::shared().locations(), platform::localized(QStringLiteral("(location)")));
+        break;
+    case FieldCase::type:
+        showChooserWithTextField(row, movieTypeChoices(), platform::localized(QStringLiteral("(custom type)")));
+        break;
+    case FieldCase::purchasePlace: {
+        QStringList places;
+        for (const QVariant &entry : PersonalLookups::shared().purchasePlaces()) {
+            const QVariantMap place = entry.toMap();
+            if (place.contains(QStringLiteral("name_localized")))
+                places.append(place.value(QStringLiteral("name_localized")).toString());
+        }
+        showChooserWithTextField(row, places, platform::localized(QStringLiteral("(purchase place)")));
+        break;
+    }
+    case FieldCase::condition:
+        showChooserWithTextField(row, localizedValues(PlistValues::defaultValues().conditionsModels()),
+                                 platform::localized(QStringLiteral("(custom condition)")));
+        break;
+    case FieldCase::notes:
+    case FieldCase::tags:
+        showTextEditor(row);
+        break;
+    case FieldCase::purchaseDate:
+    case FieldCase::valuePerDate:
+        if (configurationMode)
+            sheets.showDateOptionActionSheet(row);
+        else
+            showDateChooser(row);
+        break;
+    case FieldCase::purchaseCurrency:
+    case FieldCase::valuePerCurrency:
+        showCurrencyChooser(row, Toolbox::currenciesList(),
+                            [](const QString &currency) { TitleDefaultsSettings::shared().setDefaultCurrency(currency); });
+        break;
+    case FieldCase::categories:
+        showCategoriesEditor(row);
+        break;
+    case FieldCase::invisibleToFriends:
+    case FieldCase::excludeFromOnlineCollection:
+        showEnabledDisabledChooser(row);
+        break;
+    case FieldCase::purchasePrice:
+    case FieldCase::valuePerPrice:
+        break;
+    default:
+        qFatal("<PersonalDataEditorViewController> - showEditor(): no editor for the field %s", qPrintable(type.caseName()));
+    }
 }

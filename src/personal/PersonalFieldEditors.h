@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class PersonalDataEditorSheets;
+
 namespace platform {
 class ViewController;
 }
@@ -36,6 +38,13 @@ public:
     explicit PersonalFieldEditors(Host host) : m_host(std::move(host)) {}
     PersonalFieldEditors(const PersonalFieldEditors &) = delete;
     PersonalFieldEditors &operator=(const PersonalFieldEditors &) = delete;
+
+    // Opens the row's editor. In configuration mode (the defaults), and for the collection number
+    // also for several titles, the number and the dates choose an option on a sheet instead.
+    void showEditor(const PersonalDataEditorRowModelPtr &row, bool configurationMode, bool severalTitles,
+                    PersonalDataEditorSheets &sheets);
+    // The choices the type row offers.
+    static QStringList movieTypeChoices();
 
     // Pushes the field's screen; without a navigation it is dropped.
     void push(platform::ViewController *editor, PersonalDataFieldType fieldType);

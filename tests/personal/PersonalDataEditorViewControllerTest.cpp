@@ -295,7 +295,9 @@ TEST_F(PersonalDataEditorTest, PriceAndNumberFieldsTakeOnlyWhatTheyCanStore)
         PersonalDataEditorViewController *screen = show(harness, editor({disc()}));
         auto *cell = qobject_cast<DetailsTextFieldTableViewCell *>(cellOf(screen, step.field));
         ASSERT_TRUE(cell);
-        EXPECT_EQ(screen->detailsTextFieldTableViewCellShouldChangeTextTo(cell, cell->titleTextFiled(), step.text), step.accepted);
+        ASSERT_TRUE(cell->delegate());
+        EXPECT_EQ(cell->delegate()->detailsTextFieldTableViewCellShouldChangeTextTo(cell, cell->titleTextFiled(), step.text),
+                  step.accepted);
     }
 }
 
