@@ -64,14 +64,15 @@ public:
     void exportToDefaults(const QList<CollectionItemType> &itemTypes, const QString &userDefaultsKey) override;
     void clear(const PersonalDataEditorRowModelPtr &row, bool isDefault) override;
 
+    // Through PersonalDataRecordWriter.
     void fillCollectionItems(const CollectionItemList &collectionItems, bool forceNotEdited,
                              const QList<PersonalDataFieldType> &additionalFieldTypes) override;
-    void fillWithFieldModelsContainers(const QList<PersonalDataEditorFieldModelsContainerPtr> &containers,
-                                       const CollectionItemList &collectionItems, bool forceNotEdited);
 
     // The next collection number after the largest stored one; none (and a log line) when the
     // largest is already the largest integer.
     static std::optional<qint64> nextCollectionNumber(qint64 largest, qint64 offset = 1);
+    // A broken invariant of the content: stops the program with the operation and the reason.
+    [[noreturn]] static void stop(const QString &operation, const QString &reason);
 
 private:
     // What the records of one build share: the shown group names by stored names, and the two
@@ -97,10 +98,8 @@ private:
     AnyPersonalDataFieldModelSlot storedFieldModel(PersonalDataFieldType fieldType, const QVariant &stored);
     AnyPersonalDataFieldModelSlot groupFieldModel(const std::optional<QString> &name, bool filtered);
     PersonalDataEditorFieldOptionContainerPtr makeOptionContainer(PersonalDataFieldType fieldType, qint64 option);
-    void fillCollectionNumbers(const PersonalDataEditorRowModelPtr &row, const CollectionItemList &eligible);
     void exportDefaultModelsContainers(const QList<PersonalDataEditorFieldModelsContainerPtr> &containers,
                                        const QList<CollectionItemType> &itemTypes, const QString &userDefaultsKey);
-    [[noreturn]] static void stop(const QString &operation, const QString &reason);
 
     QList<PersonalDataEditorSectionModel> m_sectionsModels;
     std::unique_ptr<PersonalDateFormatter> m_dateFormatter;
