@@ -1,12 +1,35 @@
 #include "episodes-ui/EpisodesControllerCell.h"
 
+#include "episodes-ui/EpisodeIcons.h"
+#include "model/EpisodeItem.h"
+#include "platform/foundation/Localization.h"
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
+#include "settings/DateCustoms.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace {
+
+QString airedText(const EpisodeItem &episode)
+{
+    QVariant aired = episode.value(QStringLiteral("country_first_aired"));
+    if (!aired.isValid() || aired.isNull())
+        aired = episode.value(QStringLiteral("first_aired"));
+    if (!aired.isValid() || aired.isNull())
+        return {};
+    const QDateTime date = QDateTime::fromSecsSinceEpoch(aired.toLongLong(), QTimeZone::utc());
+    return platform::withArguments(QStringLiteral("%@ %@"),
+                                   {platform::localized(QStringLiteral("Aired")), DateCustoms::stringWithDateMediumFormat(date)});
+}
+
+} // namespace
 
 EpisodesControllerCell::EpisodesControllerCell(const QString &reuseIdentifier, const QString &applicationTheme, QWidget *parent)
     : FVBaseTableViewCell(CellStyle::Default, reuseIdentifier, applicationTheme, parent)
@@ -29,6 +52,48 @@ EpisodesControllerCell::EpisodesControllerCell(const QString &reuseIdentifier, c
                                                                         m_actionButton, m_activityView})
         contentView()->addSubview(view);
     setupThemeColors();
+}
+
+void EpisodesControllerCell::showSeason(const EpisodesRow &row)
+{
+    setAccessoryType(AccessoryType::DisclosureIndicator);
+    setSelectionStyle(SelectionStyle::Default);
+    m_activityView->stopAnimating();
+    m_imageView->setImage({});
+    m_textLabel->setText(row.title);
+    m_detailTextLabel->setText(row.episodesCount ? platform::withArguments(platform::localized(QStringLiteral("%@ episodes")),
+                                                                           {QString::number(*row.episodesCount)})
+                                                 : QString());
+    setIsGrayed(row.ownedCount == 0);
+    m_actionButton->setHidden(true);
+    m_actionButton->setProperty("episodeRowAction", QString());
+}
+
+void EpisodesControllerCell::showEpisode(const EpisodeItem &episode, Accessory accessory, const QString &action)
+{
+    setAccessoryType(AccessoryType::None);
+    setSelectionStyle(accessory == Accessory::busy ? SelectionStyle::None : SelectionStyle::Default);
+    const QString title = episode.conclusiveTitle();
+    m_textLabel->setText(QStringLiteral("%1. %2").arg(EpisodesTableContentBuilder::episodeNumberOf(episode))
+                             .arg(title.isEmpty() ? platform::localized(QStringLiteral("Unnamed Episode")) : title));
+    m_detailTextLabel->setText(airedText(episode));
+    if (episode.isDiscConnected())
+        m_imageView->setImage(EpisodeIcons::named(episode.isInCollection() ? QStringLiteral("EpisodesDiscConnectedStandalone")
+                                                                           : QStringLiteral("EpisodesDiscConnectedIcon")));
+    else
+        m_imageView->setImage({});
+    setIsGrayed(!EpisodesTableContentBuilder::isOwned(episode));
+    if (accessory == Accessory::busy)
+        m_activityView->startAnimating();
+    else
+        m_activityView->stopAnimating();
+    m_actionButton->setHidden(accessory == Accessory::none || accessory == Accessory::busy);
+    m_actionButton->setProperty("episodeRowAction", action);
+    if (accessory == Accessory::watched || accessory == Accessory::notWatched)
+        m_actionButton->setImage(EpisodeIcons::named(accessory == Accessory::watched ? QStringLiteral("EpisodesWatchedIcon")
+                                                                                     : QStringLiteral("EpisodesNotWatchedIcon")));
+    else if (accessory == Accessory::add)
+        m_actionButton->setImage(EpisodeIcons::named(QStringLiteral("AddToCollectionIcon")));
 }
 
 void EpisodesControllerCell::setIsGrayed(bool grayed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "episodes-ui/EpisodesTableContent.h"
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
@@ -7,11 +8,12 @@
 #include "ui/cells/FVBaseTableViewCell.h"
 
 #include <QPointer>
+#include <QString>
 
 // A row of the episodes list, for a season or an episode: title and detail lines, a 16-point
 // status image, the action button (add, or watched / not watched) and the busy indicator, laid
-// out from the right edge. The screen decides what shows; greyed rows stand for what is not in
-// the collection. Its own labels and image view stand in for the platform cell's.
+// out from the right edge. The screen decides which button shows; greyed rows stand for what is
+// not in the collection. Its own labels and image view stand in for the platform cell's.
 class EpisodesControllerCell : public FVBaseTableViewCell {
     Q_OBJECT
 public:
@@ -23,6 +25,14 @@ public:
     platform::ImageView *imageView() const { return m_imageView; }
     platform::Button *actionButton() const { return m_actionButton; }
     platform::ActivityIndicator *activityView() const { return m_activityView; }
+
+    // What an episode row shows at its right edge.
+    enum class Accessory { none, busy, watched, notWatched, add };
+    // A season or "All Seasons": its name and episode count, greyed without owned episodes.
+    void showSeason(const EpisodesRow &row);
+    // "<number>. <title>", when it aired and the disc icon, greyed unless owned. `action` is the
+    // name the button's action carries (the property "episodeRowAction").
+    void showEpisode(const EpisodeItem &episode, Accessory accessory, const QString &action);
 
     bool isGrayed() const { return m_isGrayed; }
     // The colours are applied again only when the value changes.

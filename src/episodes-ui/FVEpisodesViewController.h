@@ -116,7 +116,6 @@ private:
     bool ownerSupports(qint64 permission) const;
     // The episode of the row under a point of the table; null when none.
     std::shared_ptr<EpisodeItem> episodeAtPoint(const QPointF &pointInTable) const;
-    void configureSeasonRow(EpisodesControllerCell *cell, const EpisodesRow &row) const;
     void configureEpisodeRow(EpisodesControllerCell *cell, const EpisodeItem &episode) const;
     void reloadRowsOfEpisodes(const QStringList &serviceIds);
     // Loads the episodes again and redraws, when one of the ids is the item's or an episode's.

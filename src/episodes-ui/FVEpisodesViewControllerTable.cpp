@@ -2,45 +2,22 @@
 // synchroniser's reports redraw.
 #include "episodes-ui/FVEpisodesViewController.h"
 
-#include "episodes-ui/EpisodeIcons.h"
 #include "episodes-ui/EpisodesControllerCell.h"
 #include "episodes-ui/EpisodesSynchroniser.h"
 #include "model/EpisodeItem.h"
-#include "platform/foundation/Localization.h"
-#include "platform/foundation/Log.h"
-#include "platform/views/ActivityIndicator.h"
 #include "platform/views/BarButtonItem.h"
-#include "platform/views/Button.h"
-#include "platform/views/ImageView.h"
-#include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SectionIndexStrip.h"
 #include "platform/views/TableView.h"
 #include "service/User.h"
-#include "settings/DateCustoms.h"
-
-#include <QTimeZone>
-#include <algorithm>
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
 namespace {
 
 namespace Content = EpisodesTableContentBuilder;
-
-QString airedText(const EpisodeItem &episode)
-{
-    QVariant aired = episode.value(QStringLiteral("country_first_aired"));
-    if (!aired.isValid() || aired.isNull())
-        aired = episode.value(QStringLiteral("first_aired"));
-    if (!aired.isValid() || aired.isNull())
-        return {};
-    const QDateTime date = QDateTime::fromSecsSinceEpoch(aired.toLongLong(), QTimeZone::utc());
-    return platform::withArguments(QStringLiteral("%@ %@"),
-                                   {platform::localized(QStringLiteral("Aired")), DateCustoms::stringWithDateMediumFormat(date)});
-}
 
 } // namespace
 
@@ -110,63 +87,30 @@ platform::TableViewCell *FVEpisodesViewController::cellForRowAtIndexPath(platfor
     const EpisodesRow &row = m_tableContent.at(indexPath.section()).rows.at(indexPath.row());
     cell->setTrailingInset(rowTrailingInset(tableView));
     if (m_seasonsMode || !row.episode)
-        configureSeasonRow(cell, row);
+        cell->showSeason(row);
     else
         configureEpisodeRow(cell, *row.episode);
     cell->setNeedsLayout();
     return cell;
 }
 
-void FVEpisodesViewController::configureSeasonRow(EpisodesControllerCell *cell, const EpisodesRow &row) const
-{
-    cell->setAccessoryType(platform::TableViewCell::AccessoryType::DisclosureIndicator);
-    cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::Default);
-    cell->activityView()->stopAnimating();
-    cell->imageView()->setImage({});
-    cell->textLabel()->setText(row.title);
-    cell->detailTextLabel()->setText(
-        row.episodesCount ? platform::withArguments(platform::localized(QStringLiteral("%@ episodes")),
-                                                    {QString::number(*row.episodesCount)})
-                          : QString());
-    cell->setIsGrayed(row.ownedCount == 0);
-    cell->actionButton()->setHidden(true);
-    cell->actionButton()->setProperty("episodeRowAction", QString());
-}
-
 void FVEpisodesViewController::configureEpisodeRow(EpisodesControllerCell *cell, const EpisodeItem &episode) const
 {
-    cell->setAccessoryType(platform::TableViewCell::AccessoryType::None);
-    cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::Default);
-    cell->activityView()->stopAnimating();
-    cell->actionButton()->setProperty("episodeRowAction", QString());
-    const QString title = episode.conclusiveTitle();
-    cell->textLabel()->setText(QStringLiteral("%1. %2").arg(Content::episodeNumberOf(episode))
-                                   .arg(title.isEmpty() ? platform::localized(QStringLiteral("Unnamed Episode")) : title));
-    cell->detailTextLabel()->setText(airedText(episode));
-    if (episode.isDiscConnected())
-        cell->imageView()->setImage(EpisodeIcons::named(episode.isInCollection() ? QStringLiteral("EpisodesDiscConnectedStandalone")
-                                                                                 : QStringLiteral("EpisodesDiscConnectedIcon")));
-    else
-        cell->imageView()->setImage({});
+    using Accessory = EpisodesControllerCell::Accessory;
+    Accessory accessory = Accessory::none;
+    QString action;
     const bool owned = Content::isOwned(episode);
-    cell->setIsGrayed(!owned);
-    platform::Button *button = cell->actionButton();
-    button->setHidden(true);
-    if (!m_isSerieInDatabase)
-        return;
-    if (m_rowActions->isEpisodeBusy(episode)) {
-        cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
-        cell->activityView()->startAnimating();
-    } else if (owned && ownerSupports(UserPermissionPersonalData)) {
-        button->setHidden(false);
-        button->setImage(EpisodeIcons::named(episode.isWatched() ? QStringLiteral("EpisodesWatchedIcon")
-                                                                 : QStringLiteral("EpisodesNotWatchedIcon")));
-        button->setProperty("episodeRowAction", EpisodesRowActions::watchedRowAction);
-    } else if (!owned && ownerSupports(UserPermissionAdd)) {
-        button->setHidden(false);
-        button->setImage(EpisodeIcons::named(QStringLiteral("AddToCollectionIcon")));
-        button->setProperty("episodeRowAction", EpisodesRowActions::addRowAction);
+    // Row buttons only for a series of the catalogue.
+    if (m_isSerieInDatabase && m_rowActions->isEpisodeBusy(episode)) {
+        accessory = Accessory::busy;
+    } else if (m_isSerieInDatabase && owned && ownerSupports(UserPermissionPersonalData)) {
+        accessory = episode.isWatched() ? Accessory::watched : Accessory::notWatched;
+        action = EpisodesRowActions::watchedRowAction;
+    } else if (m_isSerieInDatabase && !owned && ownerSupports(UserPermissionAdd)) {
+        accessory = Accessory::add;
+        action = EpisodesRowActions::addRowAction;
     }
+    cell->showEpisode(episode, accessory, action);
 }
 
 std::shared_ptr<EpisodeItem> FVEpisodesViewController::episodeAtPoint(const QPointF &pointInTable) const
