@@ -1,11 +1,9 @@
 #pragma once
 
-#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/SlidingViewController.h"
 #include "ui/transitions/MotionWindow.h"
 
-#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -95,6 +93,7 @@ public:
     void setCollectionEmptyUserPropertyWithValue(bool empty);
     void showGroupsAlertIfNeededWithGroup(const QString &group, std::function<void()> callback);
 
+    // The service's messages and the push notifications, each a part of its own.
     ServiceMessages &serviceMessages() const { return *m_serviceMessages; }
     PushNotifications &pushNotifications() const { return *m_pushNotifications; }
     void showLostAccountViewController();
