@@ -556,3 +556,49 @@ TEST_F(FriendsScreenTest, AddFriendTakesTheKeysAsItOpens)
     EXPECT_EQ(add->searchBar()->text(), QStringLiteral("hugo"));
     ASSERT_EQ(add->serverFriends().size(), 1);
 }
+
+// On the tablet the friend whose collection the detail shows stays selected, in place, when
+// Show more lists every request or a request row is clicked: both used to take the selection
+// away while the detail still showed that friend.
+TEST_F(FriendsScreenTest, TabletShowMoreKeepsTheOpenFriendSelectedInPlace)
+{
+    for (int i = 1; i <= 30; ++i) {
+        const QString name = QStringLiteral("mia%1").arg(i, 2, 10, QLatin1Char('0'));
+        service->addAccount(name, QStringLiteral("pw"));
+        service->setAccountProfile(name, QStringLiteral("Mia %1").arg(i, 2, 10, QLatin1Char('0')), name + QStringLiteral("@example.invalid"));
+        service->addFriendRelation(QStringLiteral("alice"), name, State::Confirmed);
+    }
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::White ? "white" : "black");
+        FriendsViewController *friends = showFriends(ScreenHarness::Device::Tablet, theme);
+        platform::TableView *table = friends->tableView();
+        auto *split = dynamic_cast<platform::SplitViewController *>(harness->window().rootViewController());
+        auto *detail = dynamic_cast<FriendsCollectionViewController *>(
+            static_cast<platform::NavigationController *>(split->detailViewController())->topViewController());
+        ASSERT_TRUE(detail);
+        // Bob's collection is open, and the list scrolled a little.
+        ASSERT_TRUE(harness->tapRow(table, 2, 0));
+        ASSERT_EQ(detail->serverFriend()->username(), QStringLiteral("bob"));
+        table->setContentOffset(QPointF(0, 30));
+        harness->settle();
+        const QPointF offset = table->contentOffset();
+        ASSERT_EQ(offset, QPointF(0, 30));
+
+        auto *more = dynamic_cast<FriendsShowMoreTableViewCell *>(table->cellForRowAtIndexPath(IndexPath(0, 2)));
+        ASSERT_TRUE(more);
+        harness->clickInWindow(more);
+        harness->settle();
+        EXPECT_EQ(table->contentOffset(), offset);
+        EXPECT_EQ(table->indexPathForSelectedRow(), IndexPath(2, 0)) << "Bob stays selected";
+        EXPECT_EQ(detail->serverFriend()->username(), QStringLiteral("bob"));
+        EXPECT_TRUE(harness->layoutIsSound());
+
+        auto *request = dynamic_cast<FriendsRequestTableViewCell *>(table->cellForRowAtIndexPath(IndexPath(0, 2)));
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->mainLabel()->text(), QStringLiteral("Finn"));
+        harness->clickInWindow(request->mainLabel());
+        harness->settle();
+        EXPECT_EQ(table->indexPathForSelectedRow(), IndexPath(2, 0)) << "a request row takes no selection";
+        EXPECT_EQ(detail->serverFriend()->username(), QStringLiteral("bob"));
+    }
+}
