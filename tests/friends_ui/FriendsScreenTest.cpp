@@ -12,6 +12,7 @@
 #include "friends-ui/FriendsScreens.h"
 #include "friends-ui/FriendsShowMoreTableViewCell.h"
 #include "friends-ui/FriendsViewController.h"
+#include "platform/foundation/Device.h"
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
@@ -32,7 +33,11 @@
 #include "ui/controls/ProgressView.h"
 #include "ui/services/MailComposer.h"
 
+#include <QColor>
+#include <QImage>
 #include <QLineEdit>
+#include <QRect>
+#include <QScopeGuard>
 #include <QRectF>
 #include <QUrlQuery>
 #include <chrono>
@@ -600,5 +605,44 @@ TEST_F(FriendsScreenTest, TabletShowMoreKeepsTheOpenFriendSelectedInPlace)
         harness->settle();
         EXPECT_EQ(table->indexPathForSelectedRow(), IndexPath(2, 0)) << "a request row takes no selection";
         EXPECT_EQ(detail->serverFriend()->username(), QStringLiteral("bob"));
+    }
+}
+
+// The line between a row's content and the buttons behind it used to stand at the window's right
+// edge while the row was closed: a stray line down every friend and request row. It shows only
+// where the content slid aside.
+TEST_F(FriendsScreenTest, TheLineBeforeARowsButtonsShowsOnlyWhenItSlidAside)
+{
+    const auto differs = [](const QColor &a, const QColor &b) {
+        return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) > 12;
+    };
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::White ? "white" : "black");
+        FriendsViewController *friends = showFriends(ScreenHarness::Device::Phone, theme);
+        // As on a screen of one pixel a point, where the line is a whole pixel wide.
+        const double scale = platform::Device::scale();
+        platform::Device::setScale(1);
+        const auto restore = qScopeGuard([scale] { platform::Device::setScale(scale); });
+        friends->tableView()->reloadData();
+        harness->settle();
+        auto *anna = dynamic_cast<FriendsFriendTableViewCell *>(friends->tableView()->cellForRowAtIndexPath(IndexPath(1, 0)));
+        ASSERT_TRUE(anna);
+        const QRect row = anna->convertRectTo(anna->bounds(), &harness->window()).toRect();
+        QImage shown = harness->shownOnScreen();
+        const int middle = row.center().y();
+        EXPECT_FALSE(differs(shown.pixelColor(row.right(), middle), shown.pixelColor(row.right() - 6, middle)))
+            << "no line at the closed row's right edge";
+        EXPECT_TRUE(harness->layoutIsSound());
+
+        const QRectF content = anna->myContentView()->bounds();
+        harness->dragInWindow(anna->myContentView(), QPointF(content.width() - 20, 30), QPointF(content.width() - 220, 32));
+        harness->settle();
+        ASSERT_TRUE(anna->isCellOpened());
+        shown = harness->shownOnScreen();
+        const int edge = int(anna->myContentView()->convertRectTo(content, &harness->window()).right());
+        const QColor slid = shown.pixelColor(edge - 6, middle);
+        EXPECT_TRUE(differs(shown.pixelColor(edge - 1, middle), slid) || differs(shown.pixelColor(edge, middle), slid))
+            << "the line stands where the content ends";
+        anna->closeCellAnimated(false);
     }
 }
