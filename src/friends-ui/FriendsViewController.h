@@ -19,6 +19,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QString>
 #include <optional>
 
 class FriendsViewController;
