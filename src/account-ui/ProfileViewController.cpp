@@ -246,6 +246,8 @@ void ProfileViewController::updateUI()
     m_counts[0]->setText(countText(m_user->discsCount()));
     m_counts[1]->setText(countText(m_user->tvSeriesCount()));
     m_counts[2]->setText(countText(m_user->moviesCount()));
+    // Until the avatar comes, and for a user who has none; the empty frame showed a blank disc.
+    m_avatarImageView->setImage(platform::Image::named(QStringLiteral("FriendsProfilePlaceholder")));
     QPointer<ProfileViewController> self(this);
     m_user->resizeAvatarIfNeededWithSize(QSizeF(profileAvatarSize, profileAvatarSize), [self](const std::optional<QImage> &image) {
         if (self && image)

@@ -281,6 +281,7 @@ platform::CollectionViewCell *FVCollectionItemsWallViewController::cellForItemAt
         model->setCoversPerRowCountMax(m_layout->coversPerRowCountMax());
         model->setFlatWallMaximumCoverMargin(platform::Device::isPad() ? 50 : 30);
         panel->setModel(std::move(model));
+        panel->setRightInset(m_indexViewWidth);
         panel->setDelegate(this);
         return panel;
     }

@@ -37,14 +37,23 @@ WallSettingsCollectionViewCell::WallSettingsCollectionViewCell(QWidget *parent) 
 void WallSettingsCollectionViewCell::layoutSubviews()
 {
     platform::CollectionViewCell::layoutSubviews();
-    const double width = platform::Device::isPad() ? std::min(bounds().width(), kTableWidthOnTablet) : bounds().width();
+    const double available = std::max(0.0, bounds().width() - m_rightInset);
+    const double width = platform::Device::isPad() ? std::min(available, kTableWidthOnTablet) : available;
     double height = 0;
     const int sections = numberOfSections(m_tableView);
     for (int section = 0; section < sections; ++section)
         height += kSectionGap + kRowHeight * numberOfRowsInSection(m_tableView, section);
     height = std::min(height, bounds().height());
-    m_tableView->setFrame(QRectF((bounds().width() - width) / 2, (bounds().height() - height) / 2, width, height));
+    m_tableView->setFrame(QRectF((available - width) / 2, (bounds().height() - height) / 2, width, height));
     m_tableView->setBackgroundColor(Qt::transparent);
+}
+
+void WallSettingsCollectionViewCell::setRightInset(double inset)
+{
+    if (inset == m_rightInset)
+        return;
+    m_rightInset = inset;
+    setNeedsLayout();
 }
 
 void WallSettingsCollectionViewCell::setModel(std::shared_ptr<WallSettingsModel> model)

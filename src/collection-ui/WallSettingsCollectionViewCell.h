@@ -46,6 +46,10 @@ public:
     void setDelegate(WallSettingsCollectionViewCellDelegate *delegate) { m_delegate = delegate; }
     const WallSettingsModel *wallSettingsModel() const { return m_model.get(); }
     void setModel(std::shared_ptr<WallSettingsModel> model);
+    // The width the screen's index strip covers at the right edge: the rows stop short of it,
+    // so no switch or button lies under the strip.
+    double rightInset() const { return m_rightInset; }
+    void setRightInset(double inset);
 
     // Null for a number that is no row type.
     static QString titleForCellWithRowType(qint64 rowType);
@@ -79,4 +83,5 @@ private:
     platform::TableView *m_tableView = nullptr;
     WallSettingsCollectionViewCellDelegate *m_delegate = nullptr;
     std::shared_ptr<WallSettingsModel> m_model;
+    double m_rightInset = 0;
 };

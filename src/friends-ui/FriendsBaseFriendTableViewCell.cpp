@@ -18,7 +18,9 @@ FriendsBaseFriendTableViewCell::FriendsBaseFriendTableViewCell(const QString &re
     m_rightView->setFrame(QRectF(0, 0, rightViewWidth, 60));
     m_myContentView = new platform::View(contentView());
     FriendsRowLayout::makeUserViews(m_myContentView, m_avatarImageView, m_facebookImageView, m_mainLabel, m_detailsLabel);
-    m_separatorLeft = new platform::View(m_myContentView);
+    // On the buttons' left edge: the content covers it until it slides aside. On the content it
+    // stood at the window's edge down every closed row.
+    m_separatorLeft = new platform::View(m_rightView);
 
     m_swipe = new platform::SwipeCellController(m_myContentView, m_rightView, this);
     m_swipe->setHooks({[this] {
@@ -118,6 +120,6 @@ void FriendsBaseFriendTableViewCell::layoutSubviews()
     layoutUserViews();
     // One device pixel between the content and the buttons behind it.
     const double pixel = 1.0 / platform::Device::scale();
-    m_separatorLeft->setFrame(QRectF(bounds.width() - pixel, 0, pixel, bounds.height()));
+    m_separatorLeft->setFrame(QRectF(0, 0, pixel, m_rightView->bounds().height()));
     m_myContentView->raise();
 }

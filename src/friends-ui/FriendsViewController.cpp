@@ -363,7 +363,7 @@ void FriendsViewController::didEndDisplayingCell(platform::TableView *, platform
         FriendsAvatarLoading::cancel(m_avatarUsers, cell, row->avatarImageView());
 }
 
-void FriendsViewController::didSelectRowAtIndexPath(platform::TableView *table, const IndexPath &path)
+void FriendsViewController::didSelectRowAtIndexPath(platform::TableView *, const IndexPath &path)
 {
     if (isShowMoreRow(path)) {
         showMoreRequests(path);
@@ -371,7 +371,7 @@ void FriendsViewController::didSelectRowAtIndexPath(platform::TableView *table, 
     }
     auto friendUser = std::dynamic_pointer_cast<FriendUser>(userAtIndexPath(path));
     if (!friendUser) {
-        table->deselectRowAtIndexPath(path, false);
+        giveSelectionBack(path, false);
         return;
     }
     if (!friendUser->isConfirmed()) {
@@ -380,7 +380,7 @@ void FriendsViewController::didSelectRowAtIndexPath(platform::TableView *table, 
     }
     // Its collection cannot be asked for without a user name.
     if (friendUser->username().isEmpty()) {
-        table->deselectRowAtIndexPath(path, true);
+        giveSelectionBack(path, true);
         return;
     }
     if (platform::Device::isPad()) {
@@ -391,8 +391,32 @@ void FriendsViewController::didSelectRowAtIndexPath(platform::TableView *table, 
     performSegue(friendsCollectionSegue, this);
 }
 
+void FriendsViewController::giveSelectionBack(const IndexPath &tapped, bool animated)
+{
+    tableView()->deselectRowAtIndexPath(tapped, animated);
+    if (!platform::Device::isPad() || !m_currentServerFriend)
+        return;
+    const IndexPath current = indexPathOfFriend(m_currentServerFriend->username());
+    if (current.isValid())
+        tableView()->selectRowAtIndexPath(current, false, platform::TableView::ScrollPosition::None);
+}
+
+IndexPath FriendsViewController::indexPathOfFriend(const QString &username) const
+{
+    for (int section = 0; section < m_tableSections.size(); ++section) {
+        const FriendsSection &content = m_tableSections.at(section);
+        if (content.friendsSectionType != FriendsSection::Friends)
+            continue;
+        for (int row = 0; row < content.serverBaseFriends.size(); ++row)
+            if (content.serverBaseFriends.at(row)->username() == username)
+                return IndexPath(section, row);
+    }
+    return IndexPath();
+}
+
 void FriendsViewController::showMoreRequests(const IndexPath &path)
 {
+    giveSelectionBack(path, false);
     const int oldCount = numberOfRowsInSection(tableView(), path.section());
     m_isRequestsHidden = false;
     if (m_serverBaseFriendsInfo)
@@ -424,7 +448,7 @@ void FriendsViewController::showUnconfirmedFriendSheet(const FriendUserPtr &user
             else if (title == resend)
                 self->resendRequestForFriend(user);
             else
-                self->tableView()->deselectRowAtIndexPath(path, true);
+                self->giveSelectionBack(path, true);
         });
 }
 
@@ -510,25 +534,15 @@ void FriendsViewController::updateCurrentServerFriendIfNeedeWithNewFriend(const 
     auto *detail = dynamic_cast<FriendsCollectionViewController *>(detailController());
     if (!platform::Device::isPad() || !detail)
         return;
-    const auto rowOf = [this](const QString &username) {
-        for (int section = 0; section < m_tableSections.size(); ++section) {
-            const FriendsSection &content = m_tableSections.at(section);
-            if (content.friendsSectionType != FriendsSection::Friends)
-                continue;
-            for (int row = 0; row < content.serverBaseFriends.size(); ++row)
-                if (content.serverBaseFriends.at(row)->username() == username)
-                    return IndexPath(section, row);
-        }
-        return IndexPath();
-    };
     if (newFriend) {
         m_currentServerFriend = newFriend;
         detail->setServerFriend(newFriend);
-        tableView()->selectRowAtIndexPath(rowOf(newFriend->username()), animated, platform::TableView::ScrollPosition::None);
+        tableView()->selectRowAtIndexPath(indexPathOfFriend(newFriend->username()), animated,
+                                          platform::TableView::ScrollPosition::None);
         return;
     }
     if (m_currentServerFriend) {
-        const IndexPath kept = rowOf(m_currentServerFriend->username());
+        const IndexPath kept = indexPathOfFriend(m_currentServerFriend->username());
         if (kept.isValid()) {
             tableView()->selectRowAtIndexPath(kept, animated, platform::TableView::ScrollPosition::None);
             return;

@@ -19,6 +19,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QString>
 #include <optional>
 
 class FriendsViewController;
@@ -150,6 +151,11 @@ private:
     void sendRelationCommand(void (FriendsNetworkManager::*command)(const QVariantMap &, FriendsNetworkManager::ErrorCompletion),
                              const std::shared_ptr<BaseFriendUser> &user);
     void showMoreRequests(const platform::IndexPath &path);
+    // A tapped row that opens no collection gives the selection back: on the tablet to the
+    // friend the detail shows, on the phone to none.
+    void giveSelectionBack(const platform::IndexPath &tapped, bool animated);
+    // The row of the friend with this user name in the friend sections; invalid when none.
+    platform::IndexPath indexPathOfFriend(const QString &username) const;
     void showUnconfirmedFriendSheet(const FriendUserPtr &user, const platform::IndexPath &path);
     platform::ViewController *detailController() const;
     void setEnabledGestureRecognizers(bool enabled);

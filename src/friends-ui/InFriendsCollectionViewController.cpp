@@ -4,6 +4,7 @@
 #include "friends-ui/FriendsRowLayout.h"
 #include "friends-ui/InFriendsCollectionTableViewCell.h"
 #include "platform/foundation/Localization.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
@@ -57,6 +58,18 @@ void InFriendsCollectionViewController::viewDidLoad()
     FriendsUserListViewController::viewDidLoad();
     navigationItem()->setTitle(platform::localized(QStringLiteral("In Friends Collections")));
     applicationThemeDidChange();
+}
+
+void InFriendsCollectionViewController::viewWillAppear(bool animated)
+{
+    FriendsUserListViewController::viewWillAppear(animated);
+    // The tablet shows the list as a sheet of its own, with nothing to go back to: it leaves by
+    // its own button. Without one it could not be closed at all.
+    platform::NavigationController *navigation = navigationController();
+    if (navigation && navigation->presentingViewController() && navigation->viewControllers().value(0) == this
+        && !navigationItem()->rightBarButtonItem())
+        navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(
+            platform::BarButtonItem::SystemItem::Done, [this](platform::BarButtonItem *) { dismiss(true); }, this));
 }
 
 void InFriendsCollectionViewController::viewDidAppear(bool animated)

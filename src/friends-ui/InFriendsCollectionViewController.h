@@ -27,6 +27,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     std::shared_ptr<User> userAtIndexPath(const platform::IndexPath &path) const override;
     void listThemeDidChange() override;

@@ -103,19 +103,28 @@ std::shared_ptr<Kind> &DiscItem::connectedCache(std::shared_ptr<Kind> Connected:
 }
 
 // The cache follows the stored id: dropped when the id changes or goes, made anew on demand.
+// A new record is made and prepared outside the lock: preparing asks the catalogue, and a
+// thread that holds the catalogue may be waiting for this lock meanwhile.
 template <typename Kind, typename Make>
 std::shared_ptr<Kind> DiscItem::connected(std::shared_ptr<Kind> Connected::*member, const QString &id, Make make)
 {
-    std::lock_guard lock(m_cacheMutex);
-    if (id.isEmpty() && !m_connected)
-        return nullptr;
-    std::shared_ptr<Kind> &cache = connectedCache(member);
-    if (cache && (id.isEmpty() || cache->serviceId() != id))
-        cache.reset();
-    if (!id.isEmpty() && !cache) {
-        cache = make();
-        prepareConnected(*cache);
+    {
+        std::lock_guard lock(m_cacheMutex);
+        if (id.isEmpty() && !m_connected)
+            return nullptr;
+        std::shared_ptr<Kind> &cache = connectedCache(member);
+        if (cache && (id.isEmpty() || cache->serviceId() != id))
+            cache.reset();
+        if (id.isEmpty() || cache)
+            return cache;
     }
+    std::shared_ptr<Kind> made = make();
+    prepareConnected(*made);
+    std::lock_guard lock(m_cacheMutex);
+    std::shared_ptr<Kind> &cache = connectedCache(member);
+    // Another thread that made one meanwhile was first: every caller shares one record.
+    if (!cache || cache->serviceId() != id)
+        cache = std::move(made);
     return cache;
 }
 

@@ -5,6 +5,7 @@
 #include "account-ui/AccountScreens.h"
 #include "friends/FriendUser.h"
 #include "platform/views/BarButtonItem.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
@@ -184,4 +185,21 @@ TEST_F(ProfileScreenTest, Screenshots)
             harness->saveScreenshot(QStringLiteral("profile"));
             harness.reset();
         }
+}
+
+// A friend without an avatar showed a blank disc where the placeholder belongs.
+TEST_F(ProfileScreenTest, AFriendWithoutAnAvatarShowsThePlaceholder)
+{
+    service->addAccount(QStringLiteral("kim"), QStringLiteral("pw"));
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::White ? "white" : "black");
+        harness.reset();
+        ProfileViewController *profile = showProfile(friendNamed(QStringLiteral("kim"), QStringLiteral("k")),
+                                                     ScreenHarness::Device::Phone, theme);
+        platform::ImageView *avatar = profile->avatarImageView();
+        ASSERT_TRUE(avatar);
+        EXPECT_FALSE(avatar->image().isNull());
+        EXPECT_FALSE(avatar->isHidden());
+        EXPECT_TRUE(harness->layoutIsSound());
+    }
 }

@@ -12,6 +12,7 @@
 #include "friends-ui/FriendsScreens.h"
 #include "friends-ui/FriendsShowMoreTableViewCell.h"
 #include "friends-ui/FriendsViewController.h"
+#include "platform/foundation/Device.h"
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
@@ -32,7 +33,11 @@
 #include "ui/controls/ProgressView.h"
 #include "ui/services/MailComposer.h"
 
+#include <QColor>
+#include <QImage>
 #include <QLineEdit>
+#include <QRect>
+#include <QScopeGuard>
 #include <QRectF>
 #include <QUrlQuery>
 #include <chrono>
@@ -555,4 +560,89 @@ TEST_F(FriendsScreenTest, AddFriendTakesTheKeysAsItOpens)
     settleFriendsQueue();
     EXPECT_EQ(add->searchBar()->text(), QStringLiteral("hugo"));
     ASSERT_EQ(add->serverFriends().size(), 1);
+}
+
+// On the tablet the friend whose collection the detail shows stays selected, in place, when
+// Show more lists every request or a request row is clicked: both used to take the selection
+// away while the detail still showed that friend.
+TEST_F(FriendsScreenTest, TabletShowMoreKeepsTheOpenFriendSelectedInPlace)
+{
+    for (int i = 1; i <= 30; ++i) {
+        const QString name = QStringLiteral("mia%1").arg(i, 2, 10, QLatin1Char('0'));
+        service->addAccount(name, QStringLiteral("pw"));
+        service->setAccountProfile(name, QStringLiteral("Mia %1").arg(i, 2, 10, QLatin1Char('0')), name + QStringLiteral("@example.invalid"));
+        service->addFriendRelation(QStringLiteral("alice"), name, State::Confirmed);
+    }
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::White ? "white" : "black");
+        FriendsViewController *friends = showFriends(ScreenHarness::Device::Tablet, theme);
+        platform::TableView *table = friends->tableView();
+        auto *split = dynamic_cast<platform::SplitViewController *>(harness->window().rootViewController());
+        auto *detail = dynamic_cast<FriendsCollectionViewController *>(
+            static_cast<platform::NavigationController *>(split->detailViewController())->topViewController());
+        ASSERT_TRUE(detail);
+        // Bob's collection is open, and the list scrolled a little.
+        ASSERT_TRUE(harness->tapRow(table, 2, 0));
+        ASSERT_EQ(detail->serverFriend()->username(), QStringLiteral("bob"));
+        table->setContentOffset(QPointF(0, 30));
+        harness->settle();
+        const QPointF offset = table->contentOffset();
+        ASSERT_EQ(offset, QPointF(0, 30));
+
+        auto *more = dynamic_cast<FriendsShowMoreTableViewCell *>(table->cellForRowAtIndexPath(IndexPath(0, 2)));
+        ASSERT_TRUE(more);
+        harness->clickInWindow(more);
+        harness->settle();
+        EXPECT_EQ(table->contentOffset(), offset);
+        EXPECT_EQ(table->indexPathForSelectedRow(), IndexPath(2, 0)) << "Bob stays selected";
+        EXPECT_EQ(detail->serverFriend()->username(), QStringLiteral("bob"));
+        EXPECT_TRUE(harness->layoutIsSound());
+
+        auto *request = dynamic_cast<FriendsRequestTableViewCell *>(table->cellForRowAtIndexPath(IndexPath(0, 2)));
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->mainLabel()->text(), QStringLiteral("Finn"));
+        harness->clickInWindow(request->mainLabel());
+        harness->settle();
+        EXPECT_EQ(table->indexPathForSelectedRow(), IndexPath(2, 0)) << "a request row takes no selection";
+        EXPECT_EQ(detail->serverFriend()->username(), QStringLiteral("bob"));
+    }
+}
+
+// The line between a row's content and the buttons behind it used to stand at the window's right
+// edge while the row was closed: a stray line down every friend and request row. It shows only
+// where the content slid aside.
+TEST_F(FriendsScreenTest, TheLineBeforeARowsButtonsShowsOnlyWhenItSlidAside)
+{
+    const auto differs = [](const QColor &a, const QColor &b) {
+        return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) > 12;
+    };
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::White ? "white" : "black");
+        FriendsViewController *friends = showFriends(ScreenHarness::Device::Phone, theme);
+        // As on a screen of one pixel a point, where the line is a whole pixel wide.
+        const double scale = platform::Device::scale();
+        platform::Device::setScale(1);
+        const auto restore = qScopeGuard([scale] { platform::Device::setScale(scale); });
+        friends->tableView()->reloadData();
+        harness->settle();
+        auto *anna = dynamic_cast<FriendsFriendTableViewCell *>(friends->tableView()->cellForRowAtIndexPath(IndexPath(1, 0)));
+        ASSERT_TRUE(anna);
+        const QRect row = anna->convertRectTo(anna->bounds(), &harness->window()).toRect();
+        QImage shown = harness->shownOnScreen();
+        const int middle = row.center().y();
+        EXPECT_FALSE(differs(shown.pixelColor(row.right(), middle), shown.pixelColor(row.right() - 6, middle)))
+            << "no line at the closed row's right edge";
+        EXPECT_TRUE(harness->layoutIsSound());
+
+        const QRectF content = anna->myContentView()->bounds();
+        harness->dragInWindow(anna->myContentView(), QPointF(content.width() - 20, 30), QPointF(content.width() - 220, 32));
+        harness->settle();
+        ASSERT_TRUE(anna->isCellOpened());
+        shown = harness->shownOnScreen();
+        const int edge = int(anna->myContentView()->convertRectTo(content, &harness->window()).right());
+        const QColor slid = shown.pixelColor(edge - 6, middle);
+        EXPECT_TRUE(differs(shown.pixelColor(edge - 1, middle), slid) || differs(shown.pixelColor(edge, middle), slid))
+            << "the line stands where the content ends";
+        anna->closeCellAnimated(false);
+    }
 }

@@ -6,11 +6,14 @@
 #include "friends-ui/InFriendsCollectionTableViewCell.h"
 #include "friends-ui/InFriendsCollectionViewController.h"
 #include "model/DiscItem.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/CollectionViewFlowLayout.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
+#include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
+#include "platform/views/ViewController.h"
 #include "service/MainXMLParser.h"
 #include "ui/containers/FVBaseNavigationController.h"
 
@@ -105,5 +108,32 @@ TEST_F(InFriendsCollectionTest, FriendsCopiesByGroupWithTheirOwners)
         EXPECT_EQ(wished->watchedLabel()->text(), QStringLiteral("March 04, 2021"));
         EXPECT_FALSE(owned->typeImageView()->image().isNull() && owned->typeLabel()->text().isEmpty());
         h.saveScreenshot(QStringLiteral("in-friends-collection"));
+    }
+}
+
+// On the tablet the list comes as a sheet of its own. It had no button to leave by: once open,
+// nothing closed it.
+TEST_F(InFriendsCollectionTest, TheTabletsSheetClosesByItsDoneButton)
+{
+    const QVariantMap content = loadContent(DiscItem::discTitleWithServiceId(QStringLiteral("D1001")));
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::White ? "white" : "black");
+        harness.reset();
+        auto &h = screen(ScreenHarness::Device::Tablet, theme);
+        auto *details = new platform::ViewController;
+        h.show(new FVBaseNavigationController(details));
+        auto *screen = new InFriendsCollectionViewController;
+        screen->setInFriendCollectionContent(content);
+        auto *sheet = new FVBaseNavigationController(screen);
+        sheet->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FormSheet);
+        details->present(sheet, true);
+        h.settle();
+        platform::BarButtonItem *done = screen->navigationItem()->rightBarButtonItem();
+        ASSERT_TRUE(done && done->view());
+        EXPECT_EQ(done->title(), QStringLiteral("Done"));
+        h.saveScreenshot(QStringLiteral("in-friends-collection"));
+        h.clickInWindow(done->view());
+        h.settle();
+        EXPECT_FALSE(details->presentedViewController()) << "the sheet is gone";
     }
 }

@@ -1,11 +1,17 @@
 #include "support/CatalogueTestFixture.h"
+#include "support/TransactionTestAccess.h"
 
+#include "database/VOVovazuduZeridav.h"
 #include "model/DetailsRow.h"
 #include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
 #include "model/GeneralDataFieldType.h"
 #include "model/MovieItem.h"
 #include "model/SerieItem.h"
+
+#include <atomic>
+#include <latch>
+#include <thread>
 
 using Base = GeneralDataFieldType::Base;
 
@@ -126,6 +132,37 @@ TEST_F(RecordMembersTest, ConnectedTitlesTakeTheOwnerAndTheSettingsCountryAndLan
     EXPECT_EQ(plain->connectedTvSerie(), nullptr);
     EXPECT_EQ(plain->connectedMovieItem(), nullptr);
     EXPECT_EQ(plain->parentTitle(), nullptr);
+}
+
+// Making a connected title asks the catalogue whether it is stored. It used to ask while holding
+// the disc's lock: the thread that held the catalogue and then asked the same disc for another
+// connected title waited for that lock for ever, and the lock's holder for the catalogue.
+TEST_F(RecordMembersTest, AConnectedTitleWaitsForTheCatalogueWithoutHoldingTheDisc)
+{
+    auto disc = DiscItem::discTitleWithServiceId("D1");
+    disc->setData({{"id_on_server", "D1"}, {"serie_item_id_on_server", "S1"}, {"movie_item_id_on_server", "M1"},
+                   {"parent_id_on_server", "B1"}});
+    std::latch readerWaits(1);
+    std::atomic<bool> signalled = false;
+    VOVovazuduZeridav::setTransactionWaitObserver([&] {
+        if (!signalled.exchange(true))
+            readerWaits.count_down();
+    });
+    ASSERT_TRUE(TransactionTestAccess::begin(db()).ok());
+    std::shared_ptr<SerieItem> serie;
+    std::thread reader([&] { serie = disc->connectedTvSerie(); });
+    readerWaits.wait();
+    // The catalogue's holder asks the same disc while the reader waits for the catalogue.
+    const auto movie = disc->connectedMovieItem();
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->serviceId(), QString("M1"));
+    ASSERT_TRUE(disc->parentTitle());
+    EXPECT_EQ(disc->parentTitle()->serviceId(), QString("B1"));
+    EXPECT_TRUE(TransactionTestAccess::commit(db()).ok());
+    reader.join();
+    VOVovazuduZeridav::setTransactionWaitObserver({});
+    ASSERT_TRUE(serie);
+    EXPECT_EQ(disc->connectedTvSerie(), serie) << "the one the reader made is the one kept";
 }
 
 TEST_F(RecordMembersTest, MovieContributionTables)

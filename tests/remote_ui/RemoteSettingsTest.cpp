@@ -1,9 +1,12 @@
 #include "ScreenHarness.h"
+#include "TintedPixels.h"
 #include "WindowInput.h"
 #include "RemoteScreensFixture.h"
 
 #include "platform/foundation/Device.h"
 #include "platform/views/BarButtonItem.h"
+#include "platform/views/Button.h"
+#include "platform/views/Control.h"
 #include "platform/views/EventSimulator.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
@@ -23,7 +26,9 @@
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SharedWidgetScreens.h"
 
+#include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 #include <memory>
@@ -325,6 +330,76 @@ TEST_F(RemoteSettingsTest, TheEditorsButtonsStandAtTheRightEndOfTheBar)
     EXPECT_EQ(WindowInput::widgetAt(save->view(), save->view()->bounds().center()), save->view())
         << "a click where Save is drawn reaches it";
     EXPECT_TRUE(screen->layoutIsSound());
+}
+
+namespace {
+
+// Whether one row of the picture's tinted pixels runs unbroken across most of their width in
+// the top third: a trash can's lid does, an "x" has two strokes apart there.
+bool hasLidAcrossTheTop(const QImage &drawn, const QColor &tint)
+{
+    const auto inTint = [&](int x, int y) {
+        const QColor c = drawn.pixelColor(x, y);
+        return qAbs(c.red() - tint.red()) + qAbs(c.green() - tint.green()) + qAbs(c.blue() - tint.blue()) < 60;
+    };
+    QRect box;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (inTint(x, y))
+                box |= QRect(x, y, 1, 1);
+    if (box.isEmpty())
+        return false;
+    for (int y = box.top(); y <= box.top() + box.height() / 3; ++y) {
+        int longest = 0;
+        for (int x = box.left(), run = 0; x <= box.right(); ++x) {
+            run = inTint(x, y) ? run + 1 : 0;
+            longest = qMax(longest, run);
+        }
+        if (longest >= box.width() * 0.7)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The system Trash item was drawn as an "x", which reads as Close. It is a trash can in the
+// bar's tint like the other items, grey while disabled, in both themes; a click on it asks
+// before the target goes.
+TEST_F(RemoteSettingsTest, TheEditorsTrashIsATrashCanInTheBarsTint)
+{
+    settings().setIsRemoteEnabled(true);
+    const RemoteModel manual = target(RemoteType::RemoteTypeMediaCenterManual, QStringLiteral("10.1.1.1"), 51408, 0, QStringLiteral("Den"));
+    for (const auto theme : {Harness::Theme::White, Harness::Theme::Black}) {
+        SCOPED_TRACE(theme == Harness::Theme::White ? "white" : "black");
+        tracker().setRemoteServers({manual});
+        auto *editor = showInNavigation(new MediaCenterAddServer(manual, 0), theme, true);
+        platform::BarButtonItem *trash = nullptr;
+        for (platform::BarButtonItem *item : editor->toolbarButtons())
+            if (item->systemItem() == platform::BarButtonItem::SystemItem::Trash)
+                trash = item;
+        ASSERT_TRUE(trash);
+        auto *button = dynamic_cast<platform::Button *>(trash->view());
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(button->currentTitle().isEmpty());
+        const QRect area = button->convertRectTo(button->bounds(), &screen->window()).toRect();
+        const QColor tint = button->tintColor();
+        const QImage enabled = screen->shownOnScreen().copy(area);
+        EXPECT_GT(countTintedPixels(enabled, tint).tinted, 20) << "drawn in the bar's tint";
+        EXPECT_TRUE(hasLidAcrossTheTop(enabled, tint)) << "a trash can, not an x";
+        EXPECT_TRUE(screen->layoutIsSound());
+
+        trash->setEnabled(false);
+        const QImage disabled = screen->shownOnScreen().copy(area);
+        EXPECT_EQ(countTintedPixels(disabled, tint).tinted, 0);
+        EXPECT_TRUE(hasLidAcrossTheTop(disabled, button->titleColorForState(platform::Control::Disabled)));
+        trash->setEnabled(true);
+        screen->settle();
+
+        screen->clickInWindow(button);
+        screen->settle();
+        EXPECT_TRUE(editor->actionSheet()) << "the click asks before the target goes";
+    }
 }
 
 // The editor makes its name field first responder as it opens; the keyboard focus used to stay

@@ -3,7 +3,9 @@
 // bigger covers.
 #include "WallFixture.h"
 
+#include "collection-ui/CollectionNavigationBar.h"
 #include "collection-ui/WallSettingsCollectionViewCell.h"
+#include "collection-ui/WallSettingsModel.h"
 #include "model/ImageMemoryCache.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/Button.h"
@@ -13,7 +15,10 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
 #include "ui/containers/PasscodeChecker.h"
+#include "ui/controls/FVSectionIndexView.h"
 
+#include <QPointF>
+#include <QRectF>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -290,6 +295,47 @@ TEST_F(WallPanelTest, BiggerCoversAreOfferedBeforeACountChange)
     screen.settle();
     EXPECT_FALSE(screen.overlayShows(QStringLiteral("Reload covers?")));
     EXPECT_EQ(settings().flatWallCoverMargin(), 10);
+}
+
+// On the phone the index strip stands over the wall's right edge; the panel's switches and
+// minus/plus buttons used to reach under it, and a click on their right ends went to the strip.
+TEST_F(WallPanelTest, NoControlOfThePanelLiesUnderTheIndexStrip)
+{
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::White ? "white" : "black");
+        ScreenHarness screen(ScreenHarness::Device::Phone, theme);
+        settings().setSynchronizationCoverSize(3); // no question about bigger covers
+        settings().setFlatWallShowItemTitle(false);
+        settings().setFlatWallCoverMargin(10);
+        FVCollectionItemsWallViewController *wall = showLongWall(screen);
+        ASSERT_TRUE(wall);
+        platform::CollectionView *grid = wall->wallCollectionView();
+        FVSectionIndexView *strip = m_collection->bar().sectionIndexView();
+        ASSERT_FALSE(strip->isHidden());
+        ASSERT_GT(wall->indexViewWidth(), 0);
+        wall->showWallSettingsPanelAnimated(false);
+        screen.settle();
+        const QRectF stripRect = strip->convertRectTo(strip->bounds(), nullptr);
+        for (const qint64 rowType : {WallSettingsModel::SectionsHeadersShown, WallSettingsModel::ShowItemTitle,
+                                     WallSettingsModel::AlwaysShowHDTitleGraphics, WallSettingsModel::DisplayGraphicalBackground,
+                                     WallSettingsModel::CoversPerRowCount, WallSettingsModel::CoverMargin}) {
+            platform::View *control = panelControl(grid, rowType);
+            ASSERT_TRUE(control) << rowType;
+            EXPECT_FALSE(control->convertRectTo(control->bounds(), nullptr).intersects(stripRect))
+                << WallSettingsCollectionViewCell::titleForCellWithRowType(rowType).toStdString();
+        }
+        // Clicks on the right ends reach the switch and the plus button.
+        platform::View *titles = panelControl(grid, WallSettingsModel::ShowItemTitle);
+        screen.clickInWindow(titles, QPointF(titles->bounds().right() - 2, titles->bounds().center().y()));
+        screen.settle();
+        EXPECT_TRUE(settings().flatWallShowItemTitle());
+        platform::View *spacing = panelControl(grid, WallSettingsModel::CoverMargin);
+        ASSERT_TRUE(spacing);
+        screen.clickInWindow(spacing, QPointF(spacing->bounds().right() - 3, spacing->bounds().center().y()));
+        screen.settle();
+        EXPECT_EQ(settings().flatWallCoverMargin(), 15);
+        EXPECT_TRUE(screen.layoutIsSound());
+    }
 }
 
 } // namespace

@@ -4,11 +4,16 @@
 #include "WallFixture.h"
 
 #include "FreshPaint.h"
+#include "GeometryPrinting.h"
 
 #include "collection-ui/WallSettingsModel.h"
 #include "platform/views/SegmentedControl.h"
 
+#include <QPointF>
+#include <QRectF>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace filvano::test {
 namespace {
@@ -93,6 +98,72 @@ TEST_F(WallRelayoutTest, ACountChangeLeavesNothingOfTheOldWallOnScreen)
         screen.settle();
         EXPECT_EQ(wall->wallLayout()->coversPerRowCount(), expected);
         EXPECT_TRUE(showsAFreshPaint(screen.window(), step + QStringLiteral(", settled"), QStringLiteral("wall-relayout")));
+        EXPECT_TRUE(screen.layoutIsSound());
+    }
+}
+
+// The grid keeps live cells just out of sight. A count change reloads the covers in view, and
+// the cells kept below them used to come into view with covers made for the old count.
+TEST_F(WallRelayoutTest, CoversJustOutOfSightComeInAtTheNewSize)
+{
+    storeLetters();
+    for (const int segment : {1, 0}) {
+        SCOPED_TRACE(segment == 1 ? "more per row" : "fewer per row");
+        ScreenHarness screen;
+        settings().setSynchronizationCoverSize(3); // no question about bigger covers
+        settings().setFlatWallCoversPerRowCount(3);
+        settings().setFlatWallCoversPerRowCountDefault(3);
+        FVCollectionItemsWallViewController *wall = showWall(screen);
+        ASSERT_TRUE(wall);
+        platform::CollectionView *grid = wall->wallCollectionView();
+        wall->showWallSettingsPanelAnimated(false);
+        screen.settle();
+        platform::SegmentedControl *control = coversPerRowControl(grid);
+        ASSERT_TRUE(control);
+        // Scrolled so that a row of covers starts just below what is shown, the count's control
+        // still in view.
+        const double shown = grid->bounds().height();
+        const double controlTop = control->convertRectTo(control->bounds(), grid).top();
+        QList<platform::IndexPath> covers;
+        for (int section = 1; section < wall->numberOfSections(grid); ++section)
+            for (int row = 0; row < wall->numberOfItemsInSection(grid, section); ++row)
+                covers.append({section, row});
+        std::optional<double> offset;
+        for (double y = 0; y < controlTop && !offset; ++y)
+            for (const platform::IndexPath &path : covers) {
+                const double top = grid->layoutAttributesForItemAtIndexPath(path)->frame().top();
+                if (top > y + shown + 4 && top < y + shown + 28)
+                    offset = y;
+            }
+        ASSERT_TRUE(offset);
+        grid->setContentOffset(QPointF(0, *offset));
+        screen.settle();
+        const QList<platform::IndexPath> visible = grid->indexPathsForVisibleItems();
+        ASSERT_TRUE(std::any_of(covers.begin(), covers.end(), [&](const platform::IndexPath &path) {
+            return grid->cellForItemAtIndexPath(path) && !visible.contains(path);
+        })) << "the fixture needs cells just out of sight";
+
+        const QRectF bounds = control->bounds();
+        screen.clickInWindow(control, QPointF(bounds.width() * (segment == 1 ? 0.75 : 0.25), bounds.center().y()));
+        screen.settle();
+        ASSERT_EQ(wall->wallLayout()->coversPerRowCount(), segment == 1 ? 4 : 2);
+        const auto coversAreAtTheLayoutsSize = [&](const char *when) {
+            SCOPED_TRACE(when);
+            const QSizeF cover = wall->wallLayout()->wallCoverSize();
+            for (const platform::IndexPath &path : grid->indexPathsForVisibleItems()) {
+                if (path.section() == 0)
+                    continue;
+                WallCollectionViewCell *cell = cellAt(wall, path);
+                ASSERT_TRUE(cell);
+                EXPECT_EQ(cell->imageSize(), cover) << wall->itemAtIndexPath(path)->conclusiveTitle().toStdString();
+                EXPECT_EQ(cell->label()->text(), wall->itemAtIndexPath(path)->conclusiveTitle());
+            }
+        };
+        coversAreAtTheLayoutsSize("after the change");
+        screen.dragInWindow(grid, QPointF(grid->bounds().width() / 2, shown - 40),
+                            QPointF(grid->bounds().width() / 2, shown - 340));
+        screen.settle();
+        coversAreAtTheLayoutsSize("scrolled on");
         EXPECT_TRUE(screen.layoutIsSound());
     }
 }

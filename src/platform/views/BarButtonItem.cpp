@@ -3,7 +3,45 @@
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QPointF>
+#include <QSize>
+
 namespace platform {
+
+namespace {
+
+// The trash can of the system Trash item, as a template: the button draws it in its title's
+// colour, so it follows the tint, the disabled grey and the press as the glyph items do. It
+// stands as tall as a line of the items' 17-point titles.
+Image trashCanImage()
+{
+    constexpr double side = 20;
+    constexpr double scale = 3;
+    QImage image(QSize(int(side * scale), int(side * scale)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    QPen pen(Qt::black, 1.5);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLine(QPointF(3, 5), QPointF(17, 5));
+    const QPointF handle[] = {{7.5, 5}, {7.5, 2.5}, {12.5, 2.5}, {12.5, 5}};
+    painter.drawPolyline(handle, 4);
+    const QPointF body[] = {{4.8, 5}, {5.9, 18}, {14.1, 18}, {15.2, 5}};
+    painter.drawPolyline(body, 4);
+    for (const double x : {8.2, 10.0, 11.8})
+        painter.drawLine(QPointF(x, 8), QPointF(x, 15.5));
+    painter.end();
+    return Image(std::move(image), scale).withRenderingMode(Image::RenderingMode::AlwaysTemplate);
+}
+
+} // namespace
 
 BarButtonItem::BarButtonItem(const QString &title, Style style, Action action, QObject *parent)
     : QObject(parent), m_title(title), m_style(style), m_action(std::move(action))
@@ -42,8 +80,6 @@ QString BarButtonItem::title() const
         return QStringLiteral("Save");
     case SystemItem::Add:
         return QStringLiteral("+");
-    case SystemItem::Trash:
-        return QStringLiteral("\u2715");
     case SystemItem::Refresh:
         return QStringLiteral("\u21bb");
     case SystemItem::Search:
@@ -114,16 +150,19 @@ View *BarButtonItem::makeView()
         return space;
     }
     auto *button = new Button(Button::Type::System);
+    const bool trashCan = m_systemItem == SystemItem::Trash && m_image.isNull() && title().isEmpty();
     button->setTitle(title());
     button->setTitleFont(Label::systemFont(17, m_style == Style::Done));
     if (!m_image.isNull())
         button->setImage(m_image.renderingMode() == Image::RenderingMode::Automatic
                              ? m_image.withRenderingMode(Image::RenderingMode::AlwaysTemplate)
                              : m_image);
+    else if (trashCan)
+        button->setImage(trashCanImage());
     button->setContentEdgeInsets(QMarginsF(4, 0, 4, 0));
     button->setTintColor(m_tint);
     button->setEnabled(m_enabled);
-    button->setAccessibleName(title());
+    button->setAccessibleName(trashCan ? QStringLiteral("Trash") : title());
     QPointer<BarButtonItem> self(this);
     button->addAction(Control::TouchUpInside, [self](Control *) {
         if (self)

@@ -543,13 +543,19 @@ void CollectionView::applyUpdate(const QList<int> &oldCounts, std::function<void
         return;
     }
 
+    // A caller reloads the items it can see. The live cells just out of sight were made from the
+    // same data and layout, so they go too and are made again, not scrolled in as they were.
+    const bool reloadsLiveCells = std::any_of(m_cells.keyBegin(), m_cells.keyEnd(),
+                                              [&update](const IndexPath &path) { return update.isReloaded(path); });
+    const QRectF shown = bounds();
     QHash<IndexPath, CollectionViewCell *> cells;
     for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
         const auto moved = update.newIndexPath(it.key());
-        if (moved && !update.isReloaded(it.key()))
+        const bool outOfSight = !it.value()->frame().intersects(shown);
+        if (moved && !update.isReloaded(it.key()) && !(reloadsLiveCells && outOfSight))
             cells.insert(*moved, it.value());
         else
-            endDisplaying({LayoutAttributes::Category::Cell, {}, it.key()}, it.value(), true);
+            endDisplaying({LayoutAttributes::Category::Cell, {}, it.key()}, it.value(), !outOfSight);
     }
     m_cells = cells;
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace platform;
 
@@ -226,6 +227,27 @@ TEST_F(CollectionViewTest, ScrollingHandsCellsOnWithoutHidingThem)
         EXPECT_TRUE(cell->isVisibleTo(&view));
     const IndexPath first = view.indexPathsForVisibleItems().first();
     EXPECT_EQ(valueAt(first), "0:" + QString::number(first.item()));
+}
+
+// A caller reloads the items it can see. The live cells kept just out of sight were made from
+// the same data and used to scroll in still showing the old values.
+TEST_F(CollectionViewTest, ReloadingTheVisibleItemsRemakesTheCellsJustOutOfSight)
+{
+    load({Grid::numbers(60)});
+    // Lines every 110 points: shown 50 to 530, so the line at 550 lies in the margin below.
+    view.setContentOffset(QPointF(0, 50));
+    const QList<IndexPath> visible = view.indexPathsForVisibleItems();
+    ASSERT_TRUE(view.cellForItemAtIndexPath({0, 15}));
+    ASSERT_FALSE(visible.contains(IndexPath(0, 15)));
+    for (int &number : grid.sections[0])
+        number += 100;
+    view.reloadItemsAtIndexPaths(visible);
+    for (const double y : {50.0, 200.0}) {
+        view.setContentOffset(QPointF(0, y));
+        for (const IndexPath &path : view.indexPathsForVisibleItems())
+            EXPECT_EQ(valueAt(path).toStdString(), "0:" + std::to_string(path.item() + 100)) << "at offset " << y;
+    }
+    EXPECT_EQ(grid.displayErrors, 0);
 }
 
 TEST_F(CollectionViewTest, HeadersStayAboveCellsWhileScrolling)
