@@ -70,3 +70,11 @@ void ContributionHelpViewController::viewDidTap()
 {
     dismiss(true);
 }
+
+bool ContributionHelpViewController::cancelByKey()
+{
+    if (!presentingViewController())
+        return false;
+    viewDidTap();
+    return true;
+}

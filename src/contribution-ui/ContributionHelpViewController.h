@@ -23,6 +23,8 @@ public:
 
     void applicationThemeDidChange() override;
     void viewDidTap();
+    // Escape closes it as a tap does: a keyboard user has no other way out.
+    bool cancelByKey() override;
 
 protected:
     void loadView() override;
