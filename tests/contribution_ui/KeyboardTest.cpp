@@ -1,6 +1,8 @@
 #include "ContributionUiFixture.h"
 
+#include "contribution-ui/ContributionAddEpisodeViewController.h"
 #include "contribution-ui/ContributionInputTextViewController.h"
+#include "model/SerieItem.h"
 #include "platform/views/BarButtonItem.h"
 
 #include <QApplication>
@@ -58,6 +60,30 @@ TEST_F(ContributionKeyboardTest, EscapeClosesTheHelpOfTheListAndOfAnEditor)
         EXPECT_EQ(entry->navigationController()->topViewController(), editor) << "only the help goes";
         EXPECT_TRUE(harness().layoutIsSound());
     }
+}
+
+// The add-episode screen opens its help over itself as it loads: Escape closes that one too.
+TEST_F(ContributionKeyboardTest, EscapeClosesTheHelpOfTheAddEpisodeScreen)
+{
+    auto added = SerieItem::serieWithServiceId(QStringLiteral("S6001"));
+    ASSERT_TRUE(offMain([&] { return added->addToCollection(); }).ok());
+    auto serie = SerieItem::serieWithServiceId(QStringLiteral("S6001"));
+    ASSERT_TRUE(offMain([&] { return serie->loadFromDatabase(); }).ok());
+    newHarness(ScreenHarness::Device::Phone, ScreenHarness::Theme::White, true);
+    auto *screen = platform::Registry::shared().make<ContributionAddEpisodeViewController>(
+        ContributionAddEpisodeScreens::identifier, ContributionAddEpisodeScreens::storyboard);
+    screen->setupWithOptions({serie, QStringLiteral("Neutral"), QStringLiteral("en"), 1, 4});
+    harness().show(new FVBaseNavigationController(new FVBaseViewController));
+    auto *navigation = dynamic_cast<platform::NavigationController *>(harness().window().rootViewController());
+    ASSERT_TRUE(navigation);
+    navigation->pushViewController(screen, true);
+    harness().settle();
+    ASSERT_TRUE(help(screen));
+    harness().pressKeyInWindow(Qt::Key_Escape);
+    harness().settle();
+    EXPECT_FALSE(screen->presentedViewController()) << "Escape closes the help";
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_TRUE(harness().layoutIsSound());
 }
 
 // "Yes, include a message" showed the prompt with no field holding the focus: what the person
