@@ -4,8 +4,14 @@
 #include "contribution-ui/ContributionInputTextViewController.h"
 #include "model/SerieItem.h"
 #include "platform/views/BarButtonItem.h"
-
-#include <QApplication>
+#include "platform/views/Button.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/Registry.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TextField.h"
+#include "platform/views/Window.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 namespace filvano::test {
 namespace {
