@@ -70,3 +70,23 @@ void ContributionHelpViewController::viewDidTap()
 {
     dismiss(true);
 }
+
+// Escape closes it as a tap does. A key command, since an overlay opened while its screen is
+// being pushed lies inside that screen, where the window's own Escape does not look.
+void ContributionHelpViewController::viewDidAppear(bool animated)
+{
+    FVBaseViewController::viewDidAppear(animated);
+    // Shown while its screen is still being pushed, the overlay is in no window yet.
+    m_keysWindow = platform::Window::windowOf(view());
+    if (!m_keysWindow)
+        m_keysWindow = platform::Window::keyWindow();
+    if (m_keysWindow)
+        m_keysWindow->addKeyCommand(Qt::Key_Escape, this, [this] { viewDidTap(); });
+}
+
+void ContributionHelpViewController::viewWillDisappear(bool animated)
+{
+    FVBaseViewController::viewWillDisappear(animated);
+    if (m_keysWindow)
+        m_keysWindow->removeKeyCommands(this);
+}

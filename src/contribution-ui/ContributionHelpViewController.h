@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/views/Label.h"
+#include "platform/views/Window.h"
 #include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
@@ -28,9 +29,12 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
     QPointer<platform::Label> m_mainLabel;
     QPointer<platform::Label> m_tapToCloseLabel;
     std::optional<QString> m_text;
+    QPointer<platform::Window> m_keysWindow;
 };

@@ -263,6 +263,9 @@ void askForMessage(QObject *screen, std::function<void(const std::optional<QStri
                                                            send(message.isNull() ? QString(QLatin1String("")) : message);
                                                    }});
                                 show(prompt);
+                                // The message is typed at once, as the prompt asks for it.
+                                if (!prompt->textFields().isEmpty())
+                                    prompt->textFields().first()->becomeFirstResponder();
                             }}}));
 }
 

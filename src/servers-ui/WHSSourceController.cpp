@@ -21,9 +21,22 @@
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
 namespace {
 
 const QString downloadsKey = QStringLiteral("downloads");
+
+// The key a row's screen is cached under; empty for a row that opens nothing.
+QString screenKey(const QVariantMap &item)
+{
+    const QString type = item.value(QStringLiteral("type")).toString();
+    if (type == QLatin1String("api-list"))
+        return item.value(QStringLiteral("whs-type")).toString();
+    return type == downloadsKey ? downloadsKey : QString();
+}
 
 } // namespace
 
@@ -82,6 +95,12 @@ void WHSSourceController::viewWillAppear(bool animated)
     if (platform::Device::isPad()) {
         if (m_content.isEmpty())
             return;
+        // The first list fills an empty pane; back from a full-screen video or title the pane
+        // keeps the list the person chose.
+        if (const int shown = rowShownInDetail(); shown >= 0) {
+            table->selectRowAtIndexPath(platform::IndexPath(0, shown), false, platform::TableView::ScrollPosition::None);
+            return;
+        }
         const platform::IndexPath first(0, 0);
         table->selectRowAtIndexPath(first, false, platform::TableView::ScrollPosition::None);
         didSelectRowAtIndexPath(table, first);
@@ -127,13 +146,8 @@ platform::TableViewCell *WHSSourceController::cellForRowAtIndexPath(platform::Ta
 
 platform::ViewController *WHSSourceController::controllerForItem(const QVariantMap &item)
 {
-    const QString type = item.value(QStringLiteral("type")).toString();
-    QString key;
-    if (type == QLatin1String("api-list"))
-        key = item.value(QStringLiteral("whs-type")).toString();
-    else if (type == downloadsKey)
-        key = downloadsKey;
-    else
+    const QString key = screenKey(item);
+    if (key.isEmpty())
         return nullptr;
     if (platform::ViewController *cached = m_viewControllers.value(key))
         return cached;
@@ -150,6 +164,17 @@ platform::ViewController *WHSSourceController::controllerForItem(const QVariantM
     if (made)
         m_viewControllers.insert(key, made);
     return made;
+}
+
+int WHSSourceController::rowShownInDetail() const
+{
+    platform::ViewController *top = detailTop();
+    if (!top)
+        return -1;
+    for (int row = 0; row < m_content.size(); ++row)
+        if (const QString key = screenKey(m_content.at(row).toMap()); !key.isEmpty() && m_viewControllers.value(key) == top)
+            return row;
+    return -1;
 }
 
 platform::ViewController *WHSSourceController::detailTop() const

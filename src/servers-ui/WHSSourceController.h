@@ -67,6 +67,8 @@ private:
     void initialSetup();
     platform::ViewController *controllerForItem(const QVariantMap &item);
     platform::ViewController *detailTop() const;
+    // The row whose screen the detail pane shows, or -1.
+    int rowShownInDetail() const;
 
     QVariantList m_content;
     QHash<QString, QPointer<platform::ViewController>> m_viewControllers;

@@ -11,6 +11,9 @@
 #include "ui/services/NotificationObserving.h"
 
 #include <QLineEdit>
+#include <QPointF>
+#include <QRectF>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace filvano::test;
@@ -254,4 +257,27 @@ TEST_F(ConnectionScreenTest, Screenshots)
             harness->settle();
             harness->saveScreenshot(QStringLiteral("server-connection"));
         }
+}
+
+// The fields' clear buttons showed while typing, yet a click on one left the text as it was.
+TEST_F(ConnectionScreenTest, TheClearButtonEmptiesTheFieldItIsIn)
+{
+    for (const Harness::Device device : {Harness::Device::Phone, Harness::Device::Tablet}) {
+        DownloadsSettings *screen = showConnection(device, Harness::Theme::Black);
+        for (int row : {0, 1}) {
+            SCOPED_TRACE(row);
+            platform::TextField *field = screen->textField(row);
+            harness->clickInWindow(field);
+            harness->typeInWindow(row == 0 ? QStringLiteral("10.0.0.5") : QStringLiteral("home.example.net"));
+            ASSERT_FALSE(field->text().isEmpty());
+            const QList<QToolButton *> clear = field->editor()->findChildren<QToolButton *>();
+            ASSERT_EQ(clear.size(), 1) << "a clear button shows while the field is edited";
+            ASSERT_TRUE(clear.first()->isVisible());
+            const QPointF middle = clear.first()->mapTo(field, QRectF(clear.first()->rect()).center().toPoint());
+            harness->clickInWindow(field, middle);
+            harness->settle();
+            EXPECT_TRUE(field->text().isEmpty());
+            EXPECT_TRUE(harness->layoutIsSound());
+        }
+    }
 }

@@ -10,6 +10,8 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/ProgressBar.h"
+#include "platform/views/SplitViewController.h"
+#include "platform/views/TableView.h"
 #include "service/RecordService.h"
 #include "servers-ui/DownloadsController.h"
 #include "homeserver/DownloadsManager.h"
@@ -370,4 +372,41 @@ TEST_F(DownloadsListTest, AFinishedFilesAccessoryOpensItsTitle)
         ASSERT_TRUE(details->itemObj());
         EXPECT_EQ(details->itemObj()->serviceId(), QStringLiteral("D121"));
     }
+}
+
+// On a tablet the browser's appearance chose the first list every time: closing the video or the
+// title that a finished download opens full screen threw the person back to the movie disc copies.
+TEST_F(DownloadsListTest, OnATabletTheDownloadsStayChosenAfterAFullScreenScreenCloses)
+{
+    storeServers(ServerModel::create(server->address(), ServerModel::Internal), nullptr);
+    startQueue();
+    platform::Device::setIdiom(platform::Device::Idiom::Pad);
+    platform::ViewController *root = platform::Registry::shared().makeController(WHSSourceController::splitIdentifier);
+    show(root, Harness::Device::Tablet, Harness::Theme::Black);
+    auto *split = dynamic_cast<platform::SplitViewController *>(root);
+    ASSERT_TRUE(split);
+    auto *master = dynamic_cast<platform::NavigationController *>(split->masterViewController());
+    auto *detail = dynamic_cast<platform::NavigationController *>(split->detailViewController());
+    ASSERT_TRUE(master && detail);
+    auto *browser = dynamic_cast<WHSSourceController *>(master->viewControllers().value(0));
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->tableView()->indexPathForSelectedRow(), platform::IndexPath(0, 0)) << "the first list fills the pane";
+
+    const int downloadsRow = int(browser->content().size()) - 1;
+    harness->clickInWindow(ScreenHarness::cellAt(browser->tableView(), 0, downloadsRow));
+    harness->settle();
+    auto *list = dynamic_cast<DownloadsController *>(detail->topViewController());
+    ASSERT_TRUE(list);
+    // Stands for the video player or the title, which reach the network to show anything.
+    auto *fullScreen = new platform::ViewController;
+    fullScreen->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
+    list->present(fullScreen, true);
+    harness->settle();
+    ASSERT_EQ(list->presentedViewController(), fullScreen);
+    fullScreen->dismiss(true);
+    harness->settle();
+
+    EXPECT_EQ(detail->topViewController(), list) << "the downloads are still shown";
+    EXPECT_EQ(browser->tableView()->indexPathForSelectedRow(), platform::IndexPath(0, downloadsRow));
+    EXPECT_TRUE(harness->layoutIsSound());
 }

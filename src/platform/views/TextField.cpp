@@ -1,6 +1,8 @@
 #include "platform/views/TextField.h"
 
+#include "platform/views/GestureRecognizer.h"
 #include "platform/views/Label.h"
+#include "platform/views/TapGestureRecognizer.h"
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -10,8 +12,11 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPalette>
+#include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QToolButton>
 #include <algorithm>
 #include <memory>
 
@@ -404,6 +409,17 @@ bool TextField::endEditing(View *container, bool force)
 bool TextField::isFirstResponder() const
 {
     return m_editing;
+}
+
+bool TextField::gestureRecognizerShouldBegin(GestureRecognizer *recognizer)
+{
+    if (recognizer->view() == this || !qobject_cast<TapGestureRecognizer *>(recognizer) || !m_edit->isClearButtonEnabled())
+        return Control::gestureRecognizerShouldBegin(recognizer);
+    const QPoint point = m_edit->mapFrom(this, (recognizer->locationInView(this) - bounds().topLeft()).toPoint());
+    for (const QToolButton *button : m_edit->findChildren<QToolButton *>())
+        if (button->isVisible() && button->geometry().contains(point))
+            return false;
+    return Control::gestureRecognizerShouldBegin(recognizer);
 }
 
 void TextField::clear()

@@ -95,6 +95,8 @@ public:
     // The Qt editor inside, for key input in tests.
     QLineEdit *editor() const { return m_edit; }
     void layoutSubviews() override;
+    // A tap on the clear button is the button's own, as a tap on any control is.
+    bool gestureRecognizerShouldBegin(GestureRecognizer *recognizer) override;
 
 protected:
     bool tracksTouches() const override { return false; }
