@@ -1,13 +1,13 @@
 #pragma once
 
+#include "ui/containers/FVActionSheetViewController.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <functional>
 
 class CreateTitleHeader;
-class FVActionSheetViewController;
-
 namespace platform {
 class Button;
 class ViewController;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ui/containers/FVActionSheetViewController.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
-
-class FVActionSheetViewController;
 
 namespace platform {
 class ViewController;
