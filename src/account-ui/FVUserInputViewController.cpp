@@ -3,6 +3,7 @@
 #include "account/AccountFormActions.h"
 #include "account/LoginManager.h"
 #include "account-ui/AvatarPicker.h"
+#include "account-ui/UserInputRows.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -40,8 +41,6 @@ constexpr double rowHeight = 50;
 
 using platform::localized;
 
-using Row = FVUserInputViewController;
-
 // Title, left item and right item of each form.
 struct FormLook {
     const char *title;
@@ -74,80 +73,9 @@ FVUserInputViewController::~FVUserInputViewController() = default;
 
 const QList<QStringList> &FVUserInputViewController::tableContent()
 {
-    if (m_tableContent)
-        return *m_tableContent;
-    QList<QStringList> content;
-    switch (m_type) {
-    case FVUserInputType::FVUserInputTypeLogIn: content = {{usernameRow, passwordRow}}; break;
-    case FVUserInputType::FVUserInputTypeRegister:
-        content = {{usernameRow, passwordNewRow, passwordConfirmationRow},
-                   {fullNameRow, emailRow, emailConfirmationRow},
-                   {newsletterSubscribeRow}};
-        break;
-    case FVUserInputType::FVUserInputTypeLostAccount: content = {{emailRow}}; break;
-    case FVUserInputType::FVUserInputTypeEditProfile:
-        content = {{fullNameRow}};
-        if (!m_user || (!m_user->isFacebookUser() && !m_user->isAppleSignInUser()))
-            content.append({passwordRow, passwordNewRow, passwordConfirmationRow});
-        break;
-    case FVUserInputType::FVUserInputTypeCreateProfile:
-        content = {{usernameRow, passwordNewRow, passwordConfirmationRow, fullNameRow, emailRow, emailConfirmationRow}};
-        break;
-    }
-    m_tableContent = content;
+    if (!m_tableContent)
+        m_tableContent = UserInputRows::contentForType(m_type, m_user.get());
     return *m_tableContent;
-}
-
-QString FVUserInputViewController::iconNameForRowIdentifier(const QString &identifier)
-{
-    static const QHash<QString, QString> icons{
-        {usernameRow, QStringLiteral("LoginUsernameIcon")},
-        {passwordRow, QStringLiteral("LoginPasswordIcon")},
-        {passwordNewRow, QStringLiteral("LoginPasswordIcon")},
-        {passwordConfirmationRow, QStringLiteral("LoginPasswordConfirmationIcon")},
-        {fullNameRow, QStringLiteral("LoginFullNameIcon")},
-        {emailRow, QStringLiteral("LoginEmailIcon")},
-        {emailConfirmationRow, QStringLiteral("LoginEmailConfirmationIcon")},
-    };
-    return icons.value(identifier);
-}
-
-QString FVUserInputViewController::placeholderForRowIdentifier(const QString &identifier)
-{
-    static const QHash<QString, const char *> placeholders{
-        {usernameRow, "Username"},         {passwordRow, "Password"},
-        {passwordNewRow, "New Password"},  {passwordConfirmationRow, "Confirm Password"},
-        {fullNameRow, "Full Name"},        {emailRow, "E-mail"},
-        {emailConfirmationRow, "Confirm E-mail"},
-    };
-    const char *key = placeholders.value(identifier);
-    return key ? localized(key) : QString();
-}
-
-bool FVUserInputViewController::isSecureForRowIdentifier(const QString &identifier)
-{
-    return identifier == passwordRow || identifier == passwordNewRow || identifier == passwordConfirmationRow;
-}
-
-platform::TextField::KeyboardType FVUserInputViewController::keyboardTypeForRowIdentifier(const QString &identifier)
-{
-    return identifier == emailRow || identifier == emailConfirmationRow ? platform::TextField::KeyboardType::EmailAddress
-                                                                         : platform::TextField::KeyboardType::Default;
-}
-
-QString FVUserInputViewController::lastTextRow()
-{
-    QString last;
-    for (const QStringList &section : tableContent())
-        for (const QString &row : section)
-            if (row != newsletterSubscribeRow)
-                last = row;
-    return last;
-}
-
-FVUserInputViewController::ReturnKey FVUserInputViewController::returnKeyTypeForRowIdentifier(const QString &identifier)
-{
-    return identifier == lastTextRow() ? ReturnKey::Go : ReturnKey::Next;
 }
 
 void FVUserInputViewController::loadView()

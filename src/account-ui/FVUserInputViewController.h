@@ -2,6 +2,7 @@
 
 #include "account/LoginManagerModel.h"
 #include "account-ui/AccountScreens.h"
+#include "account-ui/UserInputRows.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Button.h"
@@ -42,16 +43,16 @@ public:
     static inline const QString textFieldCellIdentifier = QStringLiteral("kFVTextFieldCellIdentifier");
     static inline const QString switchCellIdentifier = QStringLiteral("kFVSwitchCellIdentifier");
 
-    static inline const QString usernameRow = QStringLiteral("kFVUsernameRow");
-    static inline const QString passwordRow = QStringLiteral("kFVPasswordRow");
-    static inline const QString passwordNewRow = QStringLiteral("kFVPasswordNewRow");
-    static inline const QString passwordConfirmationRow = QStringLiteral("kFVPasswordConfirmationRow");
-    static inline const QString fullNameRow = QStringLiteral("kFVFullNameRow");
-    static inline const QString emailRow = QStringLiteral("kFVEmailRow");
-    static inline const QString emailConfirmationRow = QStringLiteral("kFVEmailConfirmationRow");
-    static inline const QString newsletterSubscribeRow = QStringLiteral("kFVNewsletterSubscribeRow");
+    static inline const QString &usernameRow = UserInputRows::usernameRow;
+    static inline const QString &passwordRow = UserInputRows::passwordRow;
+    static inline const QString &passwordNewRow = UserInputRows::passwordNewRow;
+    static inline const QString &passwordConfirmationRow = UserInputRows::passwordConfirmationRow;
+    static inline const QString &fullNameRow = UserInputRows::fullNameRow;
+    static inline const QString &emailRow = UserInputRows::emailRow;
+    static inline const QString &emailConfirmationRow = UserInputRows::emailConfirmationRow;
+    static inline const QString &newsletterSubscribeRow = UserInputRows::newsletterSubscribeRow;
 
-    enum class ReturnKey { Next, Go };
+    using ReturnKey = UserInputRows::ReturnKey;
 
     explicit FVUserInputViewController(QObject *parent = nullptr);
     ~FVUserInputViewController() override;
@@ -81,11 +82,20 @@ public:
     // The text field of a row on screen; null when the row has no cell.
     platform::TextField *textFieldForRowIdentifier(const QString &identifier) const;
 
-    static QString iconNameForRowIdentifier(const QString &identifier);
-    static QString placeholderForRowIdentifier(const QString &identifier);
-    static bool isSecureForRowIdentifier(const QString &identifier);
-    static platform::TextField::KeyboardType keyboardTypeForRowIdentifier(const QString &identifier);
-    ReturnKey returnKeyTypeForRowIdentifier(const QString &identifier);
+    static QString iconNameForRowIdentifier(const QString &identifier) { return UserInputRows::iconNameForRowIdentifier(identifier); }
+    static QString placeholderForRowIdentifier(const QString &identifier)
+    {
+        return UserInputRows::placeholderForRowIdentifier(identifier);
+    }
+    static bool isSecureForRowIdentifier(const QString &identifier) { return UserInputRows::isSecureForRowIdentifier(identifier); }
+    static platform::TextField::KeyboardType keyboardTypeForRowIdentifier(const QString &identifier)
+    {
+        return UserInputRows::keyboardTypeForRowIdentifier(identifier);
+    }
+    ReturnKey returnKeyTypeForRowIdentifier(const QString &identifier)
+    {
+        return UserInputRows::returnKeyType(tableContent(), identifier);
+    }
 
     // Actions.
     void rightBarButtonItemDidPress();
@@ -128,7 +138,6 @@ protected:
 private:
     QString rowIdentifierAt(const platform::IndexPath &indexPath);
     platform::IndexPath indexPathForView(platform::View *view);
-    QString lastTextRow();
     void textFieldValueDidChange(platform::TextField *field);
     void mainSwitchValueDidChange(bool on);
     void makeNextTextFieldFirstResponderForIndexPath(const platform::IndexPath &indexPath);

@@ -6,7 +6,6 @@
 #include "contribution/CreateTitleDocument.h"
 #include "adding/CreateTitleHeader.h"
 #include "adding/CreateTitleSend.h"
-#include "database/VOVovazuduZeridav.h"
 #include "ui/services/DetailsFormatters.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -27,8 +26,6 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <QDateTime>
-#include <QTimeZone>
-#include <QLocale>
 #include <QRegularExpression>
 #include <thread>
 
@@ -63,69 +60,17 @@ QString rowTitle(const QString &tag)
     return localized(titles.value(tag));
 }
 
-// The record holds a value under the key (not missing, not the null marker).
-bool holds(const QVariant &value)
-{
-    return value.isValid() && value.typeId() != QMetaType::Nullptr;
-}
-
-QVariantMap entryNamed(const QVariantList &entries, const QString &name)
-{
-    for (const QVariant &entry : entries)
-        if (entry.toMap().value(QStringLiteral("name")).toString() == name)
-            return entry.toMap();
-    return {};
-}
-
 } // namespace
-
-// ---- the field tags
-
-const QStringList &CreateTitle::keys()
-{
-    static const QStringList tags{
-        QStringLiteral("colnum"),  QStringLiteral("group"),  QStringLiteral("title"),   QStringLiteral("ortitle"),
-        QStringLiteral("sorttitle"), QStringLiteral("edition"), QStringLiteral("barcode"), QStringLiteral("country"),
-        QStringLiteral("type"),    QStringLiteral("runtime"), QStringLiteral("year"),    QStringLiteral("reldate"),
-        QStringLiteral("asprat"),  QStringLiteral("vidstd"), QStringLiteral("parrate"), QStringLiteral("discs"),
-        QStringLiteral("imdb"),    QStringLiteral("isPersonsInherited"), QStringLiteral("desc"), QStringLiteral("extra"),
-    };
-    return tags;
-}
-
-const QSet<QString> &CreateTitle::requiredKeys()
-{
-    static const QSet<QString> tags{QStringLiteral("colnum"), QStringLiteral("group"), QStringLiteral("title"),
-                                    QStringLiteral("country"), QStringLiteral("type"), QStringLiteral("discs")};
-    return tags;
-}
-
-const QSet<QString> &CreateTitle::selectorKeys()
-{
-    static const QSet<QString> tags{QStringLiteral("country"), QStringLiteral("type"), QStringLiteral("group"),
-                                    QStringLiteral("reldate"), QStringLiteral("asprat"), QStringLiteral("vidstd"),
-                                    QStringLiteral("parrate"), QStringLiteral("desc"), QStringLiteral("extra"),
-                                    QStringLiteral("isPersonsInherited")};
-    return tags;
-}
-
-const QSet<QString> &CreateTitle::numberFields()
-{
-    static const QSet<QString> tags{QStringLiteral("barcode"), QStringLiteral("colnum"), QStringLiteral("runtime"),
-                                    QStringLiteral("discs"), QStringLiteral("year")};
-    return tags;
-}
-
-QVariantMap CreateTitle::inheritanceEntry(bool inherited)
-{
-    return {{QStringLiteral("name_localized"), inherited ? localized("Enabled") : localized("Disabled")},
-            {QStringLiteral("value"), inherited}};
-}
 
 // ---- opening
 
 CreateTitle::CreateTitle(const std::shared_ptr<DiscItem> &title, QObject *parent)
-    : FVBaseTableViewController(platform::TableView::Style::Plain, parent)
+    : FVBaseTableViewController(platform::TableView::Style::Plain, parent),
+      m_covers({this, [this] { return m_header; },
+                [this] {
+                    m_coversChanged = true;
+                    updateUI();
+                }})
 {
     if (title && !title->serviceId().isEmpty()) {
         m_titleObj = title;
@@ -145,95 +90,14 @@ CreateTitle::~CreateTitle() = default;
 
 void CreateTitle::loadInfoWithIdOnServer()
 {
-    VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-    const DiscItem &item = *m_titleObj;
-    const auto value = [&item](const char *key) { return item.value(QLatin1String(key)); };
-    const auto asStored = [&](const char *key, const char *tag) {
-        const QVariant v = value(key);
-        if (holds(v) && !v.toString().isEmpty())
-            m_dataToSend.insert(QLatin1String(tag), v.toString());
-    };
-
-    asStored("aspect_ratio", "asprat");
-    asStored("barcode", "barcode");
-    if (holds(value("_collection_num")))
-        m_dataToSend.insert(QStringLiteral("colnum"), QString::number(value("_collection_num").toLongLong()));
-    QVariantMap country;
-    if (holds(value("country_name"))) {
-        country = entryNamed(db.lookups().getAllCountries(), value("country_name").toString());
-        if (!country.isEmpty())
-            m_dataToSend.insert(QStringLiteral("country"), country);
-    }
-    asStored("description", "desc");
-    const qsizetype discs = value("discs").toList().size();
-    m_dataToSend.insert(QStringLiteral("discs"), discs > 0 ? QString::number(discs) : QStringLiteral("1"));
-    asStored("extra_features", "extra");
-    if (holds(value("group_name_internal"))) {
-        const QVariantMap group = entryNamed(db.groups().getAllGroupsWithCount(false, false, false), value("group_name_internal").toString());
-        if (!group.isEmpty())
-            m_dataToSend.insert(QStringLiteral("group"), group);
-    }
-    asStored("imdb_id", "imdb");
-    if (holds(value("is_persons_inherited")))
-        m_dataToSend.insert(QStringLiteral("isPersonsInherited"), inheritanceEntry(item.isPersonsInherited()));
-    asStored("original_title", "ortitle");
-    if (holds(value("parental_rating")) && value("parental_rating").toLongLong() > 0) {
-        const qint64 level = value("parental_rating").toLongLong();
-        const QString countryName = country.value(QStringLiteral("name")).toString();
-        for (const QVariant &entry : db.resourceLookups().getAllParentalRatingsForCountry(countryName)) {
-            const QVariantMap rating = entry.toMap();
-            if (rating.value(QStringLiteral("from")).toLongLong() <= level && rating.value(QStringLiteral("to")).toLongLong() >= level) {
-                m_dataToSend.insert(QStringLiteral("parrate"), rating);
-                break;
-            }
-        }
-    }
-    if (holds(value("release_date"))) {
-        const QVariant date = value("release_date");
-        m_dataToSend.insert(QStringLiteral("reldate"), date.typeId() == QMetaType::QDateTime
-                                                            ? date.toDateTime()
-                                                            : QDateTime::fromSecsSinceEpoch(qint64(date.toDouble()), QTimeZone::utc()));
-    }
-    if (holds(value("running_time")) && value("running_time").toLongLong() != 0)
-        m_dataToSend.insert(QStringLiteral("runtime"), QString::number(value("running_time").toLongLong()));
-    asStored("sort_title", "sorttitle");
-    asStored("edition", "edition");
-    asStored("title", "title");
-    if (holds(value("disc_item_type_name"))) {
-        const QVariantMap type = entryNamed(db.lookups().getAllDiscItemTypes(), value("disc_item_type_name").toString());
-        if (!type.isEmpty())
-            m_dataToSend.insert(QStringLiteral("type"), type);
-    }
-    asStored("video_standard", "vidstd");
-    if (holds(value("production_year")))
-        m_dataToSend.insert(QStringLiteral("year"), QString::number(value("production_year").toLongLong()));
-
-    m_frontCover = item.frontCover();
-    m_backCover = item.backCover();
+    m_dataToSend = CreateTitleFields::valuesOfRecord(*m_titleObj);
+    m_covers.setFrontCover(m_titleObj->frontCover());
+    m_covers.setBackCover(m_titleObj->backCover());
 }
 
 void CreateTitle::loadInfoWithDefaults()
 {
-    VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-    const auto setDefault = [this](const char *tag, const QVariant &value) {
-        if (!m_dataToSend.contains(QLatin1String(tag)) && holds(value))
-            m_dataToSend.insert(QLatin1String(tag), value);
-    };
-    const QString region = QLocale::territoryToString(QLocale().territory());
-    for (const QVariant &entry : db.lookups().getAllCountries())
-        if (entry.toMap().value(QStringLiteral("name_localized")).toString() == region) {
-            setDefault("country", entry.toMap());
-            break;
-        }
-    const QVariantMap dvd = entryNamed(db.lookups().getAllDiscItemTypes(), QStringLiteral("DVD"));
-    if (!dvd.isEmpty())
-        setDefault("type", dvd);
-    setDefault("colnum", QString::number(db.getMaxCollectionNumber() + 1));
-    const QVariantList groups = db.groups().getAllGroupsWithCount(false, true, true);
-    if (!groups.isEmpty())
-        setDefault("group", groups.first().toMap());
-    setDefault("discs", QStringLiteral("1"));
-    setDefault("isPersonsInherited", inheritanceEntry(false));
+    CreateTitleFields::addDefaults(m_dataToSend);
 }
 
 // ---- the screen
@@ -264,7 +128,7 @@ void CreateTitle::viewDidLoad()
     navigationItem()->setRightBarButtonItem(m_submitButton);
     renewCells();
     updateUI();
-    updateImages();
+    m_covers.updateImages();
     showCreateTitleAlertIfNeeded();
     applicationThemeDidChange();
 }
@@ -479,10 +343,10 @@ std::optional<QVariantMap> CreateTitle::makeSendRequest()
         request.insert(QStringLiteral("sendInfo"), true);
     }
     if (m_coversChanged) {
-        if (!m_frontCover.isNull())
-            request.insert(QStringLiteral("frontData"), CreateTitleCovers::jpegData(m_frontCover));
-        if (!m_backCover.isNull())
-            request.insert(QStringLiteral("backData"), CreateTitleCovers::jpegData(m_backCover));
+        if (!m_covers.frontCover().isNull())
+            request.insert(QStringLiteral("frontData"), CreateTitleCovers::jpegData(m_covers.frontCover()));
+        if (!m_covers.backCover().isNull())
+            request.insert(QStringLiteral("backData"), CreateTitleCovers::jpegData(m_covers.backCover()));
         request.insert(QStringLiteral("sendCovers"), true);
     }
     return request;

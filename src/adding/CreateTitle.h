@@ -1,5 +1,7 @@
 #pragma once
 
+#include "adding/CreateTitleCoverPicker.h"
+#include "adding/CreateTitleFields.h"
 #include "model/DiscItem.h"
 #include "platform/foundation/Error.h"
 #include "platform/views/InteractionBlock.h"
@@ -37,10 +39,10 @@ class CreateTitle : public FVBaseTableViewController,
     Q_OBJECT
 public:
     // The tags of the rows, in row order.
-    static const QStringList &keys();
-    static const QSet<QString> &requiredKeys();
-    static const QSet<QString> &selectorKeys();
-    static const QSet<QString> &numberFields();
+    static const QStringList &keys() { return CreateTitleFields::keys(); }
+    static const QSet<QString> &requiredKeys() { return CreateTitleFields::requiredKeys(); }
+    static const QSet<QString> &selectorKeys() { return CreateTitleFields::selectorKeys(); }
+    static const QSet<QString> &numberFields() { return CreateTitleFields::numberFields(); }
     // Shown once per installation; the flag lives in the platform's user-defaults store.
     static inline const QString createTitleAlertKey = QStringLiteral("createTitleAlert");
     static constexpr int textFieldTagBase = 100;
@@ -65,7 +67,7 @@ public:
     platform::TextField *imdbIdInputField() const { return m_imdbIdInputField; }
     CreateTitleHeader *header() const { return m_header; }
     // The inheritance entries the form offers.
-    static QVariantMap inheritanceEntry(bool inherited);
+    static QVariantMap inheritanceEntry(bool inherited) { return CreateTitleFields::inheritanceEntry(inherited); }
 
     void loadInfoWithIdOnServer();
     void loadInfoWithDefaults();
@@ -94,19 +96,15 @@ public:
     static void setIMDbBrowserMaker(IMDbBrowserMaker maker);
 
     // Covers.
-    QImage frontCover() const { return m_frontCover; }
-    void setFrontCover(const QImage &cover) { m_frontCover = cover; }
-    QImage backCover() const { return m_backCover; }
-    void setBackCover(const QImage &cover) { m_backCover = cover; }
-    int pickerType() const { return m_pickerType; }
-    void setPickerType(int type) { m_pickerType = type; }
-    FVActionSheetViewController *currentActionSheet() const { return m_currentActionSheet; }
-    void coverPressed(platform::Button *button);
-    void coverRemovePressed(platform::Button *button);
-    // What the picker hands back: the image as the user saw it, or nothing when cancelled.
-    void imagePickerDidFinishPickingImage(const QImage &image);
-    bool splitFrontAndBackCoverImageFrom(const QImage &image);
-    void updateImages();
+    CreateTitleCoverPicker &covers() { return m_covers; }
+    QImage frontCover() const { return m_covers.frontCover(); }
+    QImage backCover() const { return m_covers.backCover(); }
+    int pickerType() const { return m_covers.pickerType(); }
+    void setPickerType(int type) { m_covers.setPickerType(type); }
+    FVActionSheetViewController *currentActionSheet() const { return m_covers.currentActionSheet(); }
+    void coverPressed(platform::Button *button) { m_covers.coverPressed(button); }
+    void coverRemovePressed(platform::Button *button) { m_covers.coverRemovePressed(button); }
+    void imagePickerDidFinishPickingImage(const QImage &image) { m_covers.imagePickerDidFinishPickingImage(image); }
 
     void applicationThemeDidChange() override;
 
@@ -134,8 +132,6 @@ private:
     void changed();
     void pushEditor(platform::ViewController *editor, const QString &title);
     void popEditor();
-    void showCoverSources(platform::Button *button);
-    void presentImagePicker(bool camera);
     void showAlert(const QString &title, const QString &message = {});
     void showCreateTitleAlertIfNeeded();
     void _sendData(const QVariantMap &request);
@@ -149,11 +145,8 @@ private:
     bool m_dismissAfterDone = false;
     // Held from the start of a send until its outcome arrives (or the form goes).
     std::optional<platform::InteractionBlock> m_inputBlock;
-    QImage m_frontCover;
-    QImage m_backCover;
-    int m_pickerType = 0;
-    QPointer<FVActionSheetViewController> m_currentActionSheet;
     QPointer<platform::TextField> m_imdbIdInputField;
     QPointer<platform::BarButtonItem> m_submitButton;
     CreateTitleHeader *m_header = nullptr;
+    CreateTitleCoverPicker m_covers;
 };

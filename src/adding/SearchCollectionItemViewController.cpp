@@ -4,11 +4,11 @@
 #include "adding/TitleSearchAdding.h"
 #include "adding/TitleSearchReporting.h"
 #include "adding/TitleSearchResults.h"
+#include "adding/TitleSearchStoreTypes.h"
 #include "database/VOVovazuduZeridav.h"
 #include "personal/PersonalScreens.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/DimmingView.h"
@@ -27,12 +27,10 @@
 #include "ui/controls/Chooser.h"
 #include "ui/controls/FVInfinityScrollViewDecoration.h"
 #include "ui/controls/SearchBarCustoms.h"
-#include "ui/controls/TextEditor.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
 
-#include <QCollator>
 #include <QFontMetricsF>
 #include <QPointer>
 #include <algorithm>
@@ -106,6 +104,7 @@ void SearchCollectionItemViewController::initialSetup()
     m_adding = std::make_unique<TitleSearchAdding>(*this, *m_partsHost);
     m_results = std::make_unique<TitleSearchResults>(*this, *m_partsHost);
     m_reporting = std::make_unique<TitleSearchReporting>(*this, *m_partsHost);
+    m_storeTypes = std::make_unique<TitleSearchStoreTypes>(TitleSearchStoreTypes::Host{this, [this] { updateUI(); }});
 }
 
 TitleSearchRules::SearchKind SearchCollectionItemViewController::currentCollectionItemType() const
@@ -223,7 +222,7 @@ void SearchCollectionItemViewController::viewDidLoad()
     for (platform::Button *button : std::as_const(m_addTypeButtons)) {
         button->setTitle(localized("Add Type"));
         button->setTitleFont(NamedFonts::labelSmallFont());
-        button->addAction(platform::Control::TouchUpInside, [this](platform::Control *) { addTypeButtonDidPress(); });
+        button->addAction(platform::Control::TouchUpInside, [this](platform::Control *) { m_storeTypes->addTypeButtonDidPress(); });
     }
     for (const char *title : {"Disc Title", "Movie", "TV Series"})
         m_kindControl->insertSegment(localized(title), m_kindControl->numberOfSegments());
@@ -232,22 +231,14 @@ void SearchCollectionItemViewController::viewDidLoad()
     m_discTypeControl->addAction(platform::Control::ValueChanged, [this](platform::Control *) { discTypeSegmentedControlDidPress(); });
     m_countryControl->addAction(platform::Control::ValueChanged, [this](platform::Control *) { addItemCountrySegmentedControlDidPress(); });
 
-    for (FVInfinityScrollView *strip : std::as_const(m_infinityScrollViews)) {
-        strip->setInfinityScrollViewDataSource(this);
-        strip->setInfinityScrollViewDelegate(this);
-    }
+    m_storeTypes->setStrips(m_infinityScrollViews);
     // The country control shows the chosen country in its one segment.
     m_countryControl->removeAllSegments();
     m_countryControl->insertSegment(QString(), 0);
     m_blackView->setTapHandler([this] { blackViewDidPress(); });
     m_searchBar->textField()->setKeyboardAppearance(platform::TextField::KeyboardAppearance::Dark);
 
-    generateAwailableTypes();
-    const QString stored = TitleDefaultsSettings::shared().addItemStoreType();
-    if (!stored.isEmpty() && !m_awailableTypes.contains(stored)) {
-        m_customTypes.append(stored);
-        generateAwailableTypes();
-    }
+    m_storeTypes->loadTypes();
     setScopeViewHidden(true, false);
     showCurrentCollectionItemContainerViewAnimated(false);
     updateUI();
@@ -474,93 +465,6 @@ void SearchCollectionItemViewController::addItemCountrySegmentedControlDidPress(
     chooser->setTitle(localized("Country"));
     if (platform::NavigationController *navigation = navigationController())
         navigation->pushViewController(chooser, true);
-}
-
-// ---- store types
-
-void SearchCollectionItemViewController::generateAwailableTypes()
-{
-    QStringList types;
-    const auto add = [&types](const QString &type) {
-        if (!type.isEmpty() && !types.contains(type))
-            types.append(type);
-    };
-    for (const QVariant &entry : VOVovazuduZeridav::sharedManager().lookups().getAllMovieItemTypes())
-        add(entry.toMap().value(QStringLiteral("name")).toString());
-    const auto defaults = platform::PropertyList::readResource(QStringLiteral("DefaultValues"));
-    if (defaults.ok())
-        for (const QVariant &type : defaults.value().toMap().value(QStringLiteral("movieTypes")).toList())
-            add(type.toString());
-    for (const QString &type : std::as_const(m_customTypes))
-        add(type);
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(types.begin(), types.end(), [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-    m_awailableTypes = types;
-}
-
-std::optional<int> SearchCollectionItemViewController::numberOfViewsInScrollView(FVInfinityScrollView *)
-{
-    return int(m_awailableTypes.size()) + 1;
-}
-
-platform::View *SearchCollectionItemViewController::scrollViewViewForIndex(FVInfinityScrollView *scrollView, int index)
-{
-    auto *label = new platform::Label(index == 0 ? localized("None") : m_awailableTypes.value(index - 1));
-    label->setFont(NamedFonts::labelFont());
-    label->setTextColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor));
-    label->setTextAlignment(Qt::AlignCenter);
-    const QSizeF size = label->sizeThatFits(QSizeF(1000, scrollView->bounds().height()));
-    auto *holder = new platform::View(QRectF(0, 0, size.width() + 20, scrollView->bounds().height()));
-    label->setFrame(QRectF(10, (holder->bounds().height() - size.height()) / 2, size.width(), size.height()));
-    holder->addSubview(label);
-    return holder;
-}
-
-std::optional<int> SearchCollectionItemViewController::currentViewIndexInScrollView(FVInfinityScrollView *)
-{
-    const QString stored = TitleDefaultsSettings::shared().addItemStoreType();
-    const qsizetype at = stored.isEmpty() ? -1 : m_awailableTypes.indexOf(stored);
-    return at < 0 ? 0 : int(at) + 1;
-}
-
-void SearchCollectionItemViewController::scrollViewDidSelectViewWithIndex(FVInfinityScrollView *scrollView, int index)
-{
-    if (index > m_awailableTypes.size())
-        return;
-    TitleDefaultsSettings::shared().setAddItemStoreType(index == 0 ? QString() : m_awailableTypes.at(index - 1));
-    reloadPickers(scrollView);
-    updateUI();
-}
-
-void SearchCollectionItemViewController::reloadPickers(FVInfinityScrollView *except)
-{
-    for (FVInfinityScrollView *strip : std::as_const(m_infinityScrollViews))
-        if (strip != except)
-            strip->reloadData();
-}
-
-void SearchCollectionItemViewController::addTypeButtonDidPress()
-{
-    QPointer<SearchCollectionItemViewController> guard(this);
-    auto *editor = new TextEditor(QString(), [guard](const QString &text) {
-        if (!guard || text.isEmpty())
-            return;
-        TitleDefaultsSettings::shared().setAddItemStoreType(text);
-        guard->m_customTypes.append(text);
-        guard->generateAwailableTypes();
-        guard->reloadPickers();
-        guard->updateUI();
-        if (platform::NavigationController *navigation = guard->navigationController())
-            navigation->popViewController(true);
-    });
-    editor->setTitle(localized("Add Type"));
-    editor->setIsMultiline(false);
-    editor->setIsNumeric(false);
-    editor->setPlaceholder(localized("Custom Type"));
-    editor->setPreferredContentSize(QSizeF());
-    if (platform::NavigationController *navigation = navigationController())
-        navigation->pushViewController(editor, true);
 }
 
 // ---- updateUI and theme

@@ -3,6 +3,7 @@
 #include "adding/AddCollectionItemHelpViewController.h"
 #include "adding/SearchInIMDBWebBrowserViewController.h"
 #include "adding/TitleSearchRules.h"
+#include "adding/TitleSearchStoreTypes.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Button.h"
@@ -31,8 +32,6 @@ class TitleSearchResults;
 // way to report a missing title, to the IMDb id browser and to the personalization settings.
 class SearchCollectionItemViewController : public FVBaseViewController,
                                            public platform::SearchBarDelegate,
-                                           public FVinfinityScrollViewDataSource,
-                                           public FVinfinityScrollViewDelegate,
                                            public SearchInIMDBWebBrowserViewControllerDelegate,
                                            public AddCollectionItemHelpViewControllerDelegate {
     Q_OBJECT
@@ -55,8 +54,10 @@ public:
     int currentDiscType() const;
     QVariantMap addItemCountry() const;
     void setAddItemCountry(const QVariantMap &country);
-    QStringList awailableTypes() const { return m_awailableTypes; }
-    QStringList customTypes() const { return m_customTypes; }
+    // The store type movies and series are added as (TitleSearchStoreTypes.h).
+    TitleSearchStoreTypes &storeTypes() const { return *m_storeTypes; }
+    QStringList awailableTypes() const { return m_storeTypes->awailableTypes(); }
+    QStringList customTypes() const { return m_storeTypes->customTypes(); }
     // Adding the checked results (TitleSearchAdding.h).
     TitleSearchAdding &adding() const { return *m_adding; }
     bool isFirstAppear() const { return m_isFirstAppear; }
@@ -88,7 +89,7 @@ public:
     void collectionItemTypeSCDidPress();
     void discTypeSegmentedControlDidPress();
     void addItemCountrySegmentedControlDidPress();
-    void addTypeButtonDidPress();
+    void addTypeButtonDidPress() { m_storeTypes->addTypeButtonDidPress(); }
     void blackViewDidPress();
     void createDiscItemBarButtonItemDidPress();
     void settingsBarButtonItemDidPress();
@@ -120,10 +121,14 @@ public:
     void searchBarTextDidChange(platform::SearchBar *searchBar, const QString &text) override;
     void searchBarCancelButtonClicked(platform::SearchBar *) override { searchBarCancelButtonDidPress(); }
 
-    std::optional<int> numberOfViewsInScrollView(FVInfinityScrollView *scrollView) override;
-    platform::View *scrollViewViewForIndex(FVInfinityScrollView *scrollView, int index) override;
-    std::optional<int> currentViewIndexInScrollView(FVInfinityScrollView *scrollView) override;
-    void scrollViewDidSelectViewWithIndex(FVInfinityScrollView *scrollView, int index) override;
+    std::optional<int> currentViewIndexInScrollView(FVInfinityScrollView *scrollView)
+    {
+        return m_storeTypes->currentViewIndexInScrollView(scrollView);
+    }
+    void scrollViewDidSelectViewWithIndex(FVInfinityScrollView *scrollView, int index)
+    {
+        m_storeTypes->scrollViewDidSelectViewWithIndex(scrollView, index);
+    }
 
 protected:
     void loadView() override;
@@ -140,7 +145,6 @@ private:
     void initialSetup();
     void buildPanel();
     void buildAccessory();
-    void generateAwailableTypes();
     void clearResults();
     void setScopeViewHidden(bool hidden, bool animated);
     void showCurrentCollectionItemContainerViewAnimated(bool animated);
@@ -148,15 +152,13 @@ private:
     double panelHeight() const;
     void updateToolbarAndAccessory();
     void updateAccessoryPlacement();
-    void reloadPickers(FVInfinityScrollView *except = nullptr);
     void deselectSelectedRow();
 
     std::unique_ptr<PartsHost> m_partsHost;
     std::unique_ptr<TitleSearchAdding> m_adding;
     std::unique_ptr<TitleSearchResults> m_results;
     std::unique_ptr<TitleSearchReporting> m_reporting;
-    QStringList m_awailableTypes;
-    QStringList m_customTypes;
+    std::unique_ptr<TitleSearchStoreTypes> m_storeTypes;
     bool m_isFirstAppear = false;
     bool m_isSearchBarFirstResponder = false;
     bool m_scopeViewHidden = true;

@@ -82,6 +82,12 @@ Persons::Persons(QObject *parent)
       m_displayPersonsFirstLastName(personsSettings().displayPersonsFirstLastName())
 {
     m_queue->setMaxConcurrentOperationCount(1);
+    m_filterMenu = std::make_unique<PersonsFilterMenu>(PersonsFilterMenu::Host{
+        this, [this] { return m_filterBBI.data(); },
+        [this] {
+            updateUI();
+            loadMainContentWithFilter(std::nullopt, true);
+        }});
     const auto reload = [this] { loadMainContentWithFilter(std::nullopt, false); };
     m_tokens.append(observeOnMainWhileAlive(databaseSyncActivityChanged, this, [reload] {
         // Only once the synchroniser is idle again.

@@ -11,6 +11,7 @@
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "platform/views/ViewControllerTransitioning.h"
+#include "persons-ui/PersonsFilterMenu.h"
 #include "ui/containers/DropdownMenuViewController.h"
 #include "ui/containers/FVBaseViewController.h"
 #include "ui/controls/FVSectionIndexView.h"
@@ -43,7 +44,6 @@ class Persons : public FVBaseViewController,
                 public platform::SplitViewControllerDelegate,
                 public platform::GestureRecognizerDelegate,
                 public platform::ViewControllerTransitioningDelegate,
-                public DropdownMenuViewControllerDelegate,
                 public SeguePerforming {
     Q_OBJECT
 public:
@@ -72,7 +72,9 @@ public:
     platform::SearchBar *searchBar() const { return m_titleSearchBar.searchBar(); }
     FVSegmentedControl *sortOptionsSegmentedControl() const { return m_sortOptionsSegmentedControl; }
     FVSectionIndexView *sectionIndexView() const { return m_sectionIndexView; }
-    DropdownMenuViewController *dropdownMenuViewController() const { return m_dropdownMenuViewController; }
+    // The credit kind and title kind menu (PersonsFilterMenu.h).
+    PersonsFilterMenu &filterMenu() const { return *m_filterMenu; }
+    DropdownMenuViewController *dropdownMenuViewController() const { return m_filterMenu->dropdownMenuViewController(); }
     PersonDetails *personDetailsInSplitView() const;
 
     void loadMainContentWithFilter(const std::optional<QString> &filter, bool animated);
@@ -95,7 +97,7 @@ public:
     void menuButtonDidPress();
     void searchButtonDidPress();
     void searchBarCancelButtonDidPress();
-    void actionButtonDidPress();
+    void actionButtonDidPress() { m_filterMenu->actionButtonDidPress(); }
     void sortOptionsSegmentedControlValueDidChange();
     void didReceiveMemoryWarning();
     void sendScreenPresentedAnalyticsEvent();
@@ -116,7 +118,7 @@ public:
     void searchBarSearchButtonClicked(platform::SearchBar *searchBar) override;
     void searchBarCancelButtonClicked(platform::SearchBar *) override { searchBarCancelButtonDidPress(); }
 
-    void menuRowSelected(const QString &row) override;
+    void menuRowSelected(const QString &row) { m_filterMenu->menuRowSelected(row); }
 
     // The split view always shows both columns; the two callbacks serve a split view that hides
     // the list anyway: its item, titled as this screen, leads the person screen's bar.
@@ -147,8 +149,6 @@ protected:
 private:
     void applyLoadedContent(const PersonsContent &content, bool animated);
     void reloadAfterSearchChange();
-    void pickChoice(bool personType, const QVariantList &chosen);
-    void closeMenuAfterChoice();
     const PersonsContent &shown() const;
     const PersonModel *personAt(const platform::IndexPath &indexPath) const;
     void layoutPersonsViews();
@@ -173,7 +173,7 @@ private:
     QPointer<platform::View> m_segmentedControlContainerView;
     QPointer<platform::View> m_segmentedControlLineView;
     QPointer<FVSectionIndexView> m_sectionIndexView;
-    QPointer<DropdownMenuViewController> m_dropdownMenuViewController;
+    std::unique_ptr<PersonsFilterMenu> m_filterMenu;
     std::unique_ptr<FVViewControllerTransitionFade> m_presentFade;
     std::unique_ptr<FVViewControllerTransitionFade> m_dismissFade;
     QList<platform::NotificationToken> m_tokens;

@@ -4,7 +4,6 @@
 #include "account-ui/AccountScreens.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
-#include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -21,7 +20,6 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "homeserver/DownloadsManager.h"
-#include "service/ServiceConfiguration.h"
 #include "service/User.h"
 #include "settings/RemoteControlSettings.h"
 #include "settings/SyncSettings.h"
@@ -32,18 +30,14 @@
 #include "settings/UserDefaultsManager.h"
 #include "ui/controls/AvatarImageView.h"
 #include "shell/RemoteScreens.h"
-#include "settings/ShellConfiguration.h"
 #include "statistics/StatisticsScreens.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVActionSheetViewController.h"
-#include "ui/containers/FVBaseNavigationController.h"
 #include "ui/services/FVExternalLaunchManager.h"
 #include "ui/services/TabBarItemBadge.h"
 #include "ui/cells/FVMainMenuTableViewCell.h"
 #include "ui/theme/ThemeKeys.h"
 #include "ui/theme/FVThemeManager.h"
-#include "ui/containers/FVWebBrowserViewController.h"
 #include "ui/containers/Storyboard.h"
 #include "ui/services/ViewHelpers.h"
 
@@ -79,7 +73,10 @@ const QStringList &FVMainMenuViewController::topControllerIdentifiers()
     return identifiers;
 }
 
-FVMainMenuViewController::FVMainMenuViewController(QObject *parent) : FVBaseViewController(parent) {}
+FVMainMenuViewController::FVMainMenuViewController(QObject *parent)
+    : FVBaseViewController(parent), m_helpAndSupport({this, [this] { updateSelectedIndexPath(); }})
+{
+}
 
 FVMainMenuViewController::~FVMainMenuViewController()
 {
@@ -530,89 +527,7 @@ void FVMainMenuViewController::openRemoteConfiguration()
 
 FVActionSheetViewController *FVMainMenuViewController::currentActionSheet() const
 {
-    if (!m_currentActionSheet && m_statisticsMenu)
+    if (!m_helpAndSupport.currentActionSheet() && m_statisticsMenu)
         return statisticsActionSheet(*m_statisticsMenu);
-    return m_currentActionSheet;
-}
-
-void FVMainMenuViewController::showHelpAndSupportSheet()
-{
-    QPointer<FVMainMenuViewController> self(this);
-    const auto tr = [](const char *text) { return platform::localized(QString::fromLatin1(text)); };
-    m_currentActionSheet = FVActionSheetViewController::currentActionSheetWithTitle(
-        QString(), tr("Cancel"), QString(), {tr("Contact Support"), tr("Beginners Guide"), tr("Support Topics")}, this,
-        view(), QRectF(), [self](qint64 index) {
-            if (self)
-                self->helpAndSupportSheetDidAnswer(index);
-        });
-}
-
-void FVMainMenuViewController::helpAndSupportSheetDidAnswer(qint64 buttonIndex)
-{
-    updateSelectedIndexPath();
-    FVActionSheetViewController *sheet = m_currentActionSheet;
-    m_currentActionSheet = nullptr;
-    if (buttonIndex == FVActionSheetViewController::NSNotFound
-        || (sheet && (buttonIndex == sheet->cancelButtonIndex() || buttonIndex == sheet->destructiveButtonIndex())))
-        return;
-    switch (buttonIndex) {
-    case 0: contactSupport(); break;
-    case 1: showBeginnersGuide(); break;
-    case 2: presentBrowser(helpAndSupportURLString()); break;
-    default: break;
-    }
-}
-
-QString FVMainMenuViewController::helpAndSupportURLString()
-{
-    return ShellConfiguration::addressWithLanguage(ShellConfiguration::value(
-               ShellConfiguration::helpAndSupportVariable, QStringLiteral("HelpAndSupportURL")))
-        + FVThemeManager::sharedManager().themeParameterForHelpAndSupport();
-}
-
-QString FVMainMenuViewController::beginnersGuideURLString()
-{
-    return ShellConfiguration::addressWithLanguage(
-        ShellConfiguration::value(ShellConfiguration::beginnersGuideVariable, QStringLiteral("BeginnersGuideURL")));
-}
-
-void FVMainMenuViewController::showBeginnersGuide()
-{
-    presentBrowser(beginnersGuideURLString());
-}
-
-void FVMainMenuViewController::presentBrowser(const QString &address)
-{
-    auto *browser = new FVWebBrowserViewController;
-    browser->setUrlString(address);
-    auto *navigation = new FVBaseNavigationController(browser);
-    navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
-    presenterFor(this)->present(navigation, true);
-}
-
-QString FVMainMenuViewController::supportMailSubject()
-{
-    auto user = LoginManager::sharedManager().loggedInUser();
-    // The system is named as it is: support reads it to know what the user runs.
-    return QStringLiteral("%1 %2, %3 %4, %5, %6, %7")
-        .arg(QStringLiteral("Filvano "),
-             platform::BundleInfo::value(QStringLiteral("CFBundleShortVersionString")).toString(),
-             platform::Device::systemName(), platform::Device::systemVersion(), Toolbox::devicePlatform(),
-             user ? user->username() : QString(), ServiceConfiguration::clientText());
-}
-
-void FVMainMenuViewController::contactSupport()
-{
-    const QString address = ShellConfiguration::value(ShellConfiguration::supportEmailVariable, QStringLiteral("SupportEmail"));
-    const MailComposer::Outcome outcome = address.isEmpty() ? MailComposer::Outcome::CannotSend
-                                                            : MailComposer::compose(address, supportMailSubject());
-    if (outcome == MailComposer::Outcome::CannotSend)
-        showMailError(platform::localized(QStringLiteral("You can't send mail from this device")));
-    else if (outcome == MailComposer::Outcome::OpenFailed)
-        showMailError(platform::localized(QStringLiteral("The mail program could not be opened.")));
-}
-
-void FVMainMenuViewController::showMailError(const QString &message)
-{
-    CustomAlertController::makeWithTitle(platform::localized(QStringLiteral("Error")), message)->show();
+    return m_helpAndSupport.currentActionSheet();
 }

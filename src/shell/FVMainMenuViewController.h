@@ -7,6 +7,7 @@
 #include "platform/views/ProgressBar.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
+#include "shell/MainMenuHelpAndSupport.h"
 #include "ui/containers/FVBaseViewController.h"
 #include "ui/containers/StartupScreenRoles.h"
 #include "ui/services/MailComposer.h"
@@ -84,19 +85,19 @@ public:
     // Actions and entries other screens call.
     void synchronizeButtonDidPress();
     void openUserProfileDidTap(platform::View *tappedView);
-    void contactSupport();
-    void showBeginnersGuide();
-    static QString helpAndSupportURLString();
-    static QString beginnersGuideURLString();
+    void contactSupport() { m_helpAndSupport.contactSupport(); }
+    void showBeginnersGuide() { m_helpAndSupport.showBeginnersGuide(); }
+    static QString helpAndSupportURLString() { return MainMenuHelpAndSupport::helpAndSupportURLString(); }
+    static QString beginnersGuideURLString() { return MainMenuHelpAndSupport::beginnersGuideURLString(); }
     // The subject of the support mail.
-    static QString supportMailSubject();
+    static QString supportMailSubject() { return MainMenuHelpAndSupport::supportMailSubject(); }
     void selectRemoteTabBarItem();
     void openRemoteConfiguration();
     void startStatisticFlow(const QRectF &sourceRect = QRectF());
     platform::ViewController *profileViewControllerNavigationController();
     void prepareForSegue(const QString &identifier, platform::ViewController *destination);
-    void showHelpAndSupportSheet();
-    void helpAndSupportSheetDidAnswer(qint64 buttonIndex);
+    void showHelpAndSupportSheet() { m_helpAndSupport.showHelpAndSupportSheet(); }
+    void helpAndSupportSheetDidAnswer(qint64 buttonIndex) { m_helpAndSupport.helpAndSupportSheetDidAnswer(buttonIndex); }
     void openDestinationForCurrentHost(bool fromNotification);
 
     // The header, for tests and screenshots.
@@ -134,8 +135,6 @@ private:
     void showOnTop(platform::ViewController *controller);
     void showSettingsAfterLock(std::function<void()> shown = {});
     void countsOrRowsDidChange();
-    void presentBrowser(const QString &address);
-    void showMailError(const QString &message);
 
     QVariantList m_tableContent;
     QPointer<platform::Label> m_headerLabel;
@@ -152,7 +151,7 @@ private:
     double m_progressTopOffsetConstraint = 8;
     double m_progressViewHeight = 0;
     double m_progressViewTopOffset = 0;
-    QPointer<FVActionSheetViewController> m_currentActionSheet;
+    MainMenuHelpAndSupport m_helpAndSupport;
     // The statistics flow keeps its kind menu and open statistic; made on first use, a child of
     // this screen, so it lives as long as the screen.
     StatisticsMenu *m_statisticsMenu = nullptr;

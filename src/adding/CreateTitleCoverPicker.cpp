@@ -1,19 +1,27 @@
-// The title form's covers: choosing the source, taking the picked image, removing a cover and
-// the thumbnails on the header's buttons.
-#include "adding/CreateTitle.h"
+#include "adding/CreateTitleCoverPicker.h"
 
-#include "ui/services/CreateTitleCovers.h"
 #include "adding/CreateTitleHeader.h"
 #include "platform/devices/ImagePicker.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/Button.h"
 #include "platform/views/Image.h"
+#include "platform/views/ViewController.h"
 #include "ui/containers/AlertMessages.h"
 #include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/services/CreateTitleCovers.h"
 
 #include <QPointer>
+#include <utility>
 
-void CreateTitle::coverPressed(platform::Button *button)
+CreateTitleCoverPicker::CreateTitleCoverPicker(Host host)
+    : m_host(std::move(host))
+{
+}
+
+CreateTitleCoverPicker::~CreateTitleCoverPicker() = default;
+
+void CreateTitleCoverPicker::coverPressed(platform::Button *button)
 {
     if (button->tag() >= 1 && button->tag() <= 3)
         m_pickerType = button->tag() - 1;
@@ -21,10 +29,11 @@ void CreateTitle::coverPressed(platform::Button *button)
         presentImagePicker(false);
         return;
     }
-    QPointer<CreateTitle> self(this);
+    QPointer<CreateTitleCoverPicker> self(this);
     m_currentActionSheet = FVActionSheetViewController::currentActionSheetWithTitle(
         platform::localized(QStringLiteral("Get cover from")), platform::localized(QStringLiteral("Cancel")), QString(),
-        {platform::localized(QStringLiteral("Camera")), platform::localized(QStringLiteral("Photo Library"))}, this, view(), QRectF(),
+        {platform::localized(QStringLiteral("Camera")), platform::localized(QStringLiteral("Photo Library"))}, m_host.screen,
+        m_host.screen->view(), QRectF(),
         [self](qint64 index) {
             if (!self)
                 return;
@@ -34,12 +43,12 @@ void CreateTitle::coverPressed(platform::Button *button)
         });
 }
 
-void CreateTitle::presentImagePicker(bool camera)
+void CreateTitleCoverPicker::presentImagePicker(bool camera)
 {
-    QPointer<CreateTitle> self(this);
+    QPointer<CreateTitleCoverPicker> self(this);
     platform::ImagePicker::shared().pickImage(
         camera ? platform::ImagePicker::SourceType::Camera : platform::ImagePicker::SourceType::PhotoLibrary,
-        platform::ImagePicker::CameraDevice::Rear, this, [self](const platform::ImagePicker::Result &result) {
+        platform::ImagePicker::CameraDevice::Rear, m_host.screen, [self](const platform::ImagePicker::Result &result) {
             if (!result.problem.isEmpty()) {
                 CustomAlertController::makeWithTitle(result.problem, QString())->show();
                 return;
@@ -49,7 +58,7 @@ void CreateTitle::presentImagePicker(bool camera)
         });
 }
 
-void CreateTitle::imagePickerDidFinishPickingImage(const QImage &image)
+void CreateTitleCoverPicker::imagePickerDidFinishPickingImage(const QImage &image)
 {
     bool split = true;
     if (m_pickerType == 0)
@@ -59,14 +68,13 @@ void CreateTitle::imagePickerDidFinishPickingImage(const QImage &image)
     else
         split = splitFrontAndBackCoverImageFrom(image);
     // A scan that could not be split still counts as a change of the covers.
-    m_coversChanged = true;
-    updateUI();
+    m_host.coversChanged();
     updateImages();
     if (!split)
-        AlertMessages::showAlertFullCoverScanContributionWithViewController(this);
+        AlertMessages::showAlertFullCoverScanContributionWithViewController(m_host.screen);
 }
 
-bool CreateTitle::splitFrontAndBackCoverImageFrom(const QImage &image)
+bool CreateTitleCoverPicker::splitFrontAndBackCoverImageFrom(const QImage &image)
 {
     const std::optional<CreateTitleCovers::FrontAndBack> parts = CreateTitleCovers::splitFrontAndBackCover(image);
     if (!parts)
@@ -76,24 +84,24 @@ bool CreateTitle::splitFrontAndBackCoverImageFrom(const QImage &image)
     return true;
 }
 
-void CreateTitle::coverRemovePressed(platform::Button *button)
+void CreateTitleCoverPicker::coverRemovePressed(platform::Button *button)
 {
     if (button->tag() == 1)
         m_frontCover = QImage();
     else
         m_backCover = QImage();
-    m_coversChanged = true;
-    updateUI();
+    m_host.coversChanged();
     updateImages();
 }
 
-void CreateTitle::updateImages()
+void CreateTitleCoverPicker::updateImages()
 {
-    if (!m_header)
+    CreateTitleHeader *header = m_host.header();
+    if (!header)
         return;
     const std::pair<platform::Button *, platform::Button *> sides[2] = {
-        {m_header->coverFrontButton(), m_header->coverFrontRemoveButton()},
-        {m_header->coverBackButton(), m_header->coverBackRemoveButton()}};
+        {header->coverFrontButton(), header->coverFrontRemoveButton()},
+        {header->coverBackButton(), header->coverBackRemoveButton()}};
     const QImage covers[2] = {m_frontCover, m_backCover};
     for (int i = 0; i < 2; ++i) {
         sides[i].first->setImage(covers[i].isNull() ? platform::Image() : platform::Image(CreateTitleCovers::thumbnail(covers[i])));
