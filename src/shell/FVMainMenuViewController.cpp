@@ -51,13 +51,6 @@ const QString cellIdentifierKey = ThemeKey::CellIdentifier;
 constexpr double headerHeight = 150;
 constexpr QSizeF avatarSize(56, 56);
 
-platform::ViewController *presenterFor(platform::ViewController *controller)
-{
-    while (controller && controller->presentedViewController())
-        controller = controller->presentedViewController();
-    return controller;
-}
-
 } // namespace
 
 const QStringList &FVMainMenuViewController::topControllerIdentifiers()
@@ -468,7 +461,7 @@ void FVMainMenuViewController::openUserProfileDidTap(platform::View *tappedView)
     } else {
         navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
     }
-    presenterFor(this)->present(navigation, true);
+    topmostPresentedViewController()->present(navigation, true);
 }
 
 void FVMainMenuViewController::prepareForSegue(const QString &segueIdentifier, platform::ViewController *destination)

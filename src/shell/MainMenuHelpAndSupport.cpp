@@ -18,18 +18,6 @@
 
 #include <utility>
 
-namespace {
-
-// The browser goes over whatever the menu presents now.
-platform::ViewController *topmostPresenter(platform::ViewController *controller)
-{
-    while (controller && controller->presentedViewController())
-        controller = controller->presentedViewController();
-    return controller;
-}
-
-} // namespace
-
 MainMenuHelpAndSupport::MainMenuHelpAndSupport(Host host)
     : m_host(std::move(host))
 {
@@ -89,7 +77,7 @@ void MainMenuHelpAndSupport::presentBrowser(const QString &address)
     browser->setUrlString(address);
     auto *navigation = new FVBaseNavigationController(browser);
     navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
-    topmostPresenter(m_host.screen)->present(navigation, true);
+    m_host.screen->topmostPresentedViewController()->present(navigation, true);
 }
 
 QString MainMenuHelpAndSupport::supportMailSubject()

@@ -70,10 +70,10 @@ ViewController *NavigationController::topViewController() const
 
 ViewController *NavigationController::visibleViewController() const
 {
-    ViewController *top = presentedViewController() ? presentedViewController() : topViewController();
-    while (top && top->presentedViewController())
-        top = top->presentedViewController();
-    return top;
+    if (presentedViewController())
+        return presentedViewController()->topmostPresentedViewController();
+    ViewController *top = topViewController();
+    return top ? top->topmostPresentedViewController() : nullptr;
 }
 
 QList<ViewController *> NavigationController::childrenForAppearance() const

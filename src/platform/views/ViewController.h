@@ -81,6 +81,15 @@ public:
     void dismiss(bool animated, std::function<void()> completion = {});
     ViewController *presentedViewController() const { return m_presented; }
     ViewController *presentingViewController() const { return m_presenting; }
+    // The last of the chain of presented controllers, or this one when it presents nothing:
+    // what a new screen goes over.
+    ViewController *topmostPresentedViewController()
+    {
+        ViewController *top = this;
+        while (top->m_presented)
+            top = top->m_presented;
+        return top;
+    }
 
 Q_SIGNALS:
     void titleChanged(const QString &title);
