@@ -15,7 +15,10 @@ QStringList RowSectionTitles::columnsFor(const QString &mode, const QString &key
     return {};
 }
 
-RowSectionTitles::RowSectionTitles(QStringList columns) : m_columns(std::move(columns)) {}
+RowSectionTitles::RowSectionTitles(QStringList columns)
+    : m_columns(columns.size() <= qsizetype(kMaxColumns) ? std::move(columns) : QStringList())
+{
+}
 
 bool RowSectionTitles::Known::matches(const Texts &other) const
 {
@@ -37,12 +40,11 @@ bool RowSectionTitles::textsOf(const RecordRow &row, Texts &texts)
             columns.push_back(layout->indexOf(name));
         places = m_places.insert(m_places.end(), {layout, std::move(columns)});
     }
-    texts.reserve(places->second.size());
     for (size_t c = 0; c < places->second.size(); ++c) {
         const QByteArrayView text = row.text(places->second[c]);
         if (text.isNull() && places->second[c] >= 0 && row.value(m_columns.at(qsizetype(c))).isValid())
             return false;
-        texts.push_back(text);
+        texts.views[texts.count++] = text;
     }
     return true;
 }

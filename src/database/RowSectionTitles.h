@@ -22,6 +22,7 @@ public:
     // (the record's kind, today's date, a parental name's country) or are nearly all distinct.
     static QStringList columnsFor(const QString &mode, const QString &key);
 
+    // At most two columns; more are not looked up by their texts.
     explicit RowSectionTitles(QStringList columns);
 
     // The titles of the record whose row is `row`: those of an earlier row with the same texts,
@@ -50,7 +51,15 @@ public:
     }
 
 private:
-    using Texts = std::vector<QByteArrayView>;
+    // A row's texts of the columns, in place: one is read for each title of a list.
+    static constexpr size_t kMaxColumns = 2;
+    struct Texts {
+        QByteArrayView views[kMaxColumns];
+        size_t count = 0;
+        const QByteArrayView *begin() const { return views; }
+        const QByteArrayView *end() const { return views + count; }
+        const QByteArrayView &operator[](size_t i) const { return views[i]; }
+    };
     struct Known {
         std::vector<std::pair<QByteArray, bool>> texts; // each column's text, or null
         Titles titles;
