@@ -419,6 +419,45 @@ int main(int argc, char *argv[])
         clock_gettime(CLOCK_MONOTONIC, &now);
         return QStringLiteral("%1.%2").arg(qint64(now.tv_sec)).arg(qint64(now.tv_nsec), 9, 10, QLatin1Char('0'));
     };
+    // "profile-first-switch" and a sort type: the first switch to it with the title rows held, as
+    // after the sorts before it in the loop below, over and over. A write on another connection
+    // drops every held row (the title rows come back as they were, with what was kept with
+    // them); an edit to one title then clears what was dropped, so the sort's extra fields are
+    // read afresh each time.
+    if (argc > 3 && std::strcmp(argv[2], "profile-first-switch") == 0) {
+        sqlite3 *other = nullptr;
+        if (sqlite3_open(QFile::encodeName(VOVovazuduZeridav::databaseFilePath()).constData(), &other) != SQLITE_OK)
+            return 1;
+        for (qint64 type = 0; type < 11; ++type) {
+            defaults.setCollectionSortByType(type);
+            timedRebuild(db);
+        }
+        std::vector<double> times, cpus;
+        const QString from = stamp();
+        for (int i = 0; i < 12; ++i) {
+            defaults.setCollectionSortByType(0);
+            sqlite3_exec(other, qPrintable(QStringLiteral("update region_codes set name = name || '%1' where rowid = 1").arg(i)),
+                         nullptr, nullptr, nullptr);
+            timedRebuild(db);
+            db.executeSQLQuery([&] {
+                sqlite3_exec(db.sqliteDatabase(), qPrintable(QStringLiteral("update disc_items set _rating = %1 where rowid = 1").arg(i % 10)),
+                             nullptr, nullptr, nullptr);
+            });
+            timedRebuild(db);
+            defaults.setCollectionSortByType(std::atoll(argv[3]));
+            double cpu = 0;
+            const QString at = stamp();
+            times.push_back(timedRebuild(db, nullptr, &cpu));
+            cpus.push_back(cpu);
+            std::printf("first switch %.1f ms (cpu %.1f) from %s to %s\n", times.back(), cpu, qPrintable(at), qPrintable(stamp()));
+        }
+        std::printf("first switch median %.1f ms (cpu %.1f) from %s to %s\n", median(times), median(cpus), qPrintable(from),
+                    qPrintable(stamp()));
+        printPeakMemory(residentBefore, db);
+        sqlite3_close(other);
+        return 0;
+    }
+
     if (argc > 3 && std::strcmp(argv[2], "profile-steady") == 0) {
         defaults.setCollectionSortByType(std::atoll(argv[3]));
         timedRebuild(db);

@@ -5,6 +5,7 @@
 #include "database/CollectionSections.h"
 #include "database/RecordRow.h"
 #include "database/RowKeeper.h"
+#include "database/RowSectionTitles.h"
 #include "model/CollectionItem.h"
 #include "model/RecordSettings.h"
 #include "platform/foundation/Collation.h"
@@ -90,6 +91,7 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
         held->clear();
     RowKeeper sectionKeeper(sectionContext.isEmpty() ? QStringList() : CollectionListArrangementParts::columnsRead(sectionKey));
     const CollectionItem::KeyReader readSection(sectionKey);
+    RowSectionTitles rowTitles(RowSectionTitles::columnsFor(mode, sectionKey));
     // Each record's sections first (its titles kept with its row as the titler's shared list,
     // which the records of one value share), then each section's records placed in a list of
     // its exact size: nothing is allocated per record or grown per section.
@@ -137,7 +139,7 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
             const RecordRow *kept = sectionKeeper.of(row);
             titles = std::static_pointer_cast<const std::optional<QStringList>>(kept->derived(sectionContext));
             if (!titles) {
-                titles = title();
+                titles = rowTitles.titles(*row, title);
                 kept->keepDerived(sectionContext, titles);
             }
         }
