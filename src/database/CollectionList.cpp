@@ -252,6 +252,10 @@ platform::OperationQueue &CollectionList::reloadQueue()
     if (!m_reloadQueue) {
         m_reloadQueue = std::make_unique<platform::OperationQueue>(QStringLiteral("com.filvano.collectionReloadQueue"));
         m_reloadQueue->setMaxConcurrentOperationCount(1);
+        // The lists are made in the allocator arena of this queue's thread, which keeps what they
+        // freed for the next list; a thread started after an idle spell may be given another
+        // arena, and the next list would be made beside the freed memory rather than in it.
+        m_reloadQueue->setKeepsIdleThreads(true);
     }
     return *m_reloadQueue;
 }
