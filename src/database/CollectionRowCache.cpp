@@ -350,6 +350,12 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
         m_helperQueue->async([made = std::move(turns->made)] {});
 
     bool ok = true;
+    // Room for exactly the rows read: grown part by part, the list would be copied as it grows
+    // and held twice over meanwhile.
+    size_t read = rows.size();
+    for (const FetchedRows &part : partRows)
+        read += part.size();
+    rows.reserve(read);
     for (size_t part = 0; part < parts && ok; ++part) {
         if (partState[part].load(std::memory_order_relaxed) == Failed) { // the helper's reader could not
             const size_t from = part * kPart;
@@ -367,6 +373,7 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
 void CollectionRowCache::keep(FetchedRows &rows, Entry &entry)
 {
     reusePrevious(entry.rowsSql, rows);
+    entry.rows.reserve(entry.rows.size() + qsizetype(rows.size()));
     for (auto &[rowid, row] : rows)
         entry.rows.insert(rowid, std::move(row));
 }

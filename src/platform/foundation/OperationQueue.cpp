@@ -263,6 +263,12 @@ void OperationQueue::setFinishesCancelledOnItsThreads(bool onItsThreads)
     d->finishesCancelledOnItsThreads = onItsThreads;
 }
 
+void OperationQueue::setKeepsIdleThreads(bool keep)
+{
+    if (d->pool)
+        d->pool->setKeepsIdleThreads(keep);
+}
+
 void OperationQueue::setBackground(bool background)
 {
     if (d->pool)

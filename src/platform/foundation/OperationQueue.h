@@ -51,6 +51,10 @@ public:
     // before adding the first operation.
     void setBackground(bool background);
 
+    // Its threads never end for being idle (WorkerPool::setKeepsIdleThreads). Set it before
+    // adding the first operation.
+    void setKeepsIdleThreads(bool keep);
+
     // Operations cancelled before they started finish on the queue's own threads after the
     // operation each is running, so a cancel wakes no other thread; only while none runs do they
     // finish elsewhere at once. For queues of short operations that are cancelled by the hundred

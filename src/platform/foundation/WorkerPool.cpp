@@ -66,6 +66,7 @@ struct WorkerPool::State {
     std::deque<Task> tasks;
     int maxThreads = 1;
     bool background = false;
+    bool keepIdle = false;
     int threadCount = 0;
     int idleCount = 0;
     bool stopping = false;
@@ -91,9 +92,12 @@ void WorkerPool::State::workerLoop(const std::shared_ptr<State> &state)
             if (state->stopping)
                 break;
             ++state->idleCount;
-            const bool woken = state->wake.wait_for(lock, state->idleExpiry, [&] {
-                return !state->tasks.empty() || state->stopping || state->retiring;
-            });
+            const auto ready = [&] { return !state->tasks.empty() || state->stopping || state->retiring; };
+            bool woken = true;
+            if (state->keepIdle)
+                state->wake.wait(lock, ready);
+            else
+                woken = state->wake.wait_for(lock, state->idleExpiry, ready);
             --state->idleCount;
             if (!woken || (state->retiring && state->tasks.empty() && !state->stopping)) {
                 state->ended.push_back(std::this_thread::get_id());
@@ -199,6 +203,12 @@ void WorkerPool::setBackground(bool background)
 {
     std::lock_guard lock(m_state->mutex);
     m_state->background = background;
+}
+
+void WorkerPool::setKeepsIdleThreads(bool keep)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->keepIdle = keep;
 }
 
 void WorkerPool::setMaxThreads(int maxThreads)

@@ -29,6 +29,10 @@ public:
     // Threads started from now on yield to the rest of the process (nice 19, Linux's lowest
     // priority of ordinary threads), so work for later never slows what the main thread draws now.
     void setBackground(bool background);
+    // Threads that go idle from now on wait for work however long it takes (endIdleThreads()
+    // still ends them): a thread's allocator arena stays its own, where a replacement may be
+    // given another's while what this one freed stays in memory unused.
+    void setKeepsIdleThreads(bool keep);
 
     // Waits until every task submitted to any pool has finished; false on timeout.
     static bool waitForAllTasks(std::chrono::milliseconds timeout);

@@ -14,6 +14,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Kept per thread as a thread_local: counts the thread's end.
+struct ThreadEnd {
+    std::atomic<int> *ended = nullptr;
+    ~ThreadEnd()
+    {
+        if (ended)
+            ++*ended;
+    }
+};
+
 // A list that blocks on any thread may append to.
 class Log {
 public:
@@ -216,20 +226,12 @@ TEST(DispatchQueueDeathTest, SyncBackOntoAWaitingQueueAborts)
 // caches, say) be freed; after it the pool starts threads again.
 TEST(WorkerPool, EndingIdleThreadsRunsTheirThreadCleanupAndThePoolGoesOn)
 {
-    struct Kept {
-        std::atomic<int> *ended = nullptr;
-        ~Kept()
-        {
-            if (ended)
-                ++*ended;
-        }
-    };
     static std::atomic<int> ended{0};
     platform::WorkerPool pool(QStringLiteral("idle"), 2, std::chrono::hours(1));
     std::atomic<int> ran{0};
     for (int i = 0; i < 2; ++i)
         pool.submit([&ran] {
-            thread_local Kept kept;
+            thread_local ThreadEnd kept;
             kept.ended = &ended;
             ++ran;
         });
@@ -242,4 +244,26 @@ TEST(WorkerPool, EndingIdleThreadsRunsTheirThreadCleanupAndThePoolGoesOn)
     pool.submit([&ran] { ++ran; });
     ASSERT_TRUE(platform::WorkerPool::waitForAllTasks(std::chrono::seconds(30)));
     EXPECT_EQ(ran, 3);
+}
+
+// A pool that keeps its idle threads (the list's rebuilds keep their allocator arena so) still
+// ends them when the process asks, rather than waiting for work forever.
+TEST(WorkerPool, KeptIdleThreadsStillEndWhenAsked)
+{
+    static std::atomic<int> ended{0};
+    platform::WorkerPool pool(QStringLiteral("kept"), 1, std::chrono::milliseconds(1));
+    pool.setKeepsIdleThreads(true);
+    std::atomic<int> ran{0};
+    pool.submit([&ran] {
+        thread_local ThreadEnd kept;
+        kept.ended = &ended;
+        ++ran;
+    });
+    ASSERT_TRUE(platform::WorkerPool::waitForAllTasks(std::chrono::seconds(30)));
+    platform::WorkerPool::endIdleThreads();
+    EXPECT_EQ(ended, 1) << "the kept thread ended and ran its thread-local destructors";
+
+    pool.submit([&ran] { ++ran; });
+    ASSERT_TRUE(platform::WorkerPool::waitForAllTasks(std::chrono::seconds(30)));
+    EXPECT_EQ(ran, 2);
 }
