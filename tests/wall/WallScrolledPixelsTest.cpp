@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -42,11 +43,12 @@ struct Case {
 class WallScrolledPixelsTest : public WallTest, public ::testing::WithParamInterface<Case> {
 protected:
     // Five sections of 30 titles, each with a cover of its own.
-    FVCollectionItemsWallViewController *showCoveredWall(ScreenHarness &screen, bool picture, qint64 perRow)
+    FVCollectionItemsWallViewController *showCoveredWall(ScreenHarness &screen, bool picture, qint64 perRow,
+                                                         int perSection = 30)
     {
         QStringList titles;
         for (const QChar letter : QStringLiteral("ABCDE"))
-            for (int i = 1; i <= 30; ++i)
+            for (int i = 1; i <= perSection; ++i)
                 titles << QStringLiteral("%1 title %2").arg(letter).arg(i);
         storeTitles(titles);
         giveCovers(rebuildList());
@@ -68,6 +70,24 @@ protected:
         for (platform::OperationQueue *queue :
              {&CoverDisplay::coversLoadOperationQueue(), &CoverDisplay::coversCreateOperationQueue()})
             queue->waitUntilAllOperationsAreFinished();
+    }
+
+    // Frames of 16 ms on the clock, each compared with a fresh paint.
+    static ::testing::AssertionResult framesShowFreshPaints(ScreenHarness &screen, const QString &what, int count,
+                                                            const QString &fault)
+    {
+        for (int frame = 0; frame < count; ++frame) {
+            screen.advance(16);
+            coversMade();
+            // Over the picture a cover fading in blends a colour level apart when painted in
+            // parts, on the old path as well; a stale strip is many levels off.
+            const int tolerance = settings().wallDisplayGraphicalBackground() ? 1 : 0;
+            ::testing::AssertionResult fresh =
+                showsAFreshPaint(screen.window(), what + QStringLiteral(", frame %1").arg(frame), fault, tolerance);
+            if (!fresh)
+                return fresh;
+        }
+        return ::testing::AssertionSuccess();
     }
 };
 
@@ -97,19 +117,8 @@ TEST_P(WallScrolledPixelsTest, EveryFrameShowsWhatAFreshPaintDraws)
     };
     const ScreenHarness::Theme other =
         c.theme == ScreenHarness::Theme::White ? ScreenHarness::Theme::Black : ScreenHarness::Theme::White;
-    const auto frames = [&](const QString &what, int count) -> ::testing::AssertionResult {
-        for (int frame = 0; frame < count; ++frame) {
-            screen.advance(16);
-            coversMade();
-            // Over the picture a cover fading in blends a colour level apart when painted in
-            // parts, on the old path as well; a stale strip is many levels off.
-            const int tolerance = settings().wallDisplayGraphicalBackground() ? 1 : 0;
-            ::testing::AssertionResult fresh = showsAFreshPaint(screen.window(), what + QStringLiteral(", frame %1").arg(frame),
-                                                                QStringLiteral("wall-scrolled-pixels-fault"), tolerance);
-            if (!fresh)
-                return fresh;
-        }
-        return ::testing::AssertionSuccess();
+    const auto frames = [&](const QString &what, int count) {
+        return framesShowFreshPaints(screen, what, count, QStringLiteral("wall-scrolled-pixels-fault"));
     };
 
     QList<Step> steps = {
@@ -187,6 +196,63 @@ INSTANTIATE_TEST_SUITE_P(Walls, WallScrolledPixelsTest,
                                            Case{"PhoneBlackPicture", ScreenHarness::Device::Phone, ScreenHarness::Theme::Black, true},
                                            Case{"TabletBlack", ScreenHarness::Device::Tablet, ScreenHarness::Theme::Black, false},
                                            Case{"TabletWhitePicture", ScreenHarness::Device::Tablet, ScreenHarness::Theme::White, true}),
+                         [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// A wheel turn of more than a screen leaves nothing drawn to move: every cell is placed and
+// painted afresh, at 15 a row two hundred of them at once.
+class WallWholeScreenStepTest : public WallScrolledPixelsTest {};
+
+TEST_P(WallWholeScreenStepTest, AStepOfAWholeScreenShowsWhatAFreshPaintDraws)
+{
+    const Case &c = GetParam();
+    ScreenHarness screen(c.device, c.theme);
+    FVCollectionItemsWallViewController *wall = showCoveredWall(screen, c.picture, 15, 150);
+    ASSERT_TRUE(wall);
+    platform::CollectionView *grid = wall->wallCollectionView();
+    platform::View *shown = wall->view();
+    const double screenful = grid->bounds().height();
+    // A notch is 60 points.
+    const int notches = int(screenful / 60) + 2;
+    const auto check = [&](const QString &what) -> ::testing::AssertionResult {
+        ::testing::AssertionResult fresh =
+            framesShowFreshPaints(screen, what, 2, QStringLiteral("wall-whole-screen-fault"));
+        return fresh ? screen.layoutIsSound() : fresh;
+    };
+    ASSERT_TRUE(check(QStringLiteral("at rest")));
+    // The wheel's events carry no time here, and the dispatcher takes one at the same point and
+    // time for a copy: each turn is a point further right.
+    const struct {
+        const char *what;
+        int notches;
+    } turns[] = {
+        {"a screen down", notches},          {"another screen down", notches}, {"a notch down after it", 1},
+        {"a screen and a notch down", notches + 1}, {"a screen up", -notches},      {"a notch up", -1},
+    };
+    double right = 0;
+    for (const auto &turn : turns) {
+        const double before = grid->contentOffset().y();
+        WindowInput::wheel(shown, shown->bounds().center() + QPointF(right += 3, 0), turn.notches);
+        const double moved = std::abs(grid->contentOffset().y() - before);
+        if (std::abs(turn.notches) > 1) {
+            ASSERT_GE(moved, screenful) << turn.what;
+        } else {
+            ASSERT_GT(moved, 0) << turn.what;
+        }
+        ASSERT_TRUE(check(QString::fromLatin1(turn.what)));
+    }
+    // A drag through the window after the steps: the pixels drawn fresh are moved again.
+    WindowInput::press(shown, shown->bounds().center());
+    for (int move = 1; move <= 6; ++move) {
+        WindowInput::move(shown, shown->bounds().center() - QPointF(0, 40.0 * move));
+        ASSERT_TRUE(check(QStringLiteral("dragged %1").arg(move)));
+    }
+    WindowInput::release(shown, shown->bounds().center() - QPointF(0, 240));
+    screen.settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, WallWholeScreenStepTest,
+                         ::testing::Values(Case{"TabletWhite", ScreenHarness::Device::Tablet, ScreenHarness::Theme::White, false},
+                                           Case{"TabletBlack", ScreenHarness::Device::Tablet, ScreenHarness::Theme::Black, false}),
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 // Counts the paints of the cells it watches.

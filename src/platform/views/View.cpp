@@ -7,7 +7,10 @@
 #include "platform/views/ViewAnimator.h"
 #include "platform/views/ViewOpacityEffect.h"
 
+#include <QList>
 #include <QResizeEvent>
+#include <QString>
+#include <QWidget>
 #include <QtMath>
 #include <algorithm>
 #include <typeinfo>
@@ -26,6 +29,32 @@ QRect pixelRect(const QRectF &rect)
 }
 
 const QColor kSystemTint(0, 122, 255);
+
+// Each subview placed again marks its old and new place, and Qt merges every rectangle into one
+// region as it comes: over a wall of two hundred cells that cost as much as painting them. Once
+// the view's whole area is marked, each of those is a containment check. A few subviews are
+// cheaper to mark one by one than to paint everything around them.
+void markWholeForRepaint(View *view)
+{
+    constexpr qsizetype kManySubviews = 24;
+    const QList<View *> &subviews = view->subviews();
+    if (subviews.size() < kManySubviews || !view->isVisible() || !view->updatesEnabled()
+        || std::count_if(subviews.cbegin(), subviews.cend(), [](const View *sub) { return !sub->isHidden(); })
+               < kManySubviews)
+        return;
+    static const QString name = QStringLiteral("repaintMark");
+    auto *mark = view->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    if (!mark) {
+        mark = new QWidget(view);
+        mark->setObjectName(name);
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mark->hide();
+    }
+    // Qt marks the place of a child it hides for painting from the window down.
+    mark->setGeometry(view->rect());
+    mark->show();
+    mark->hide();
+}
 } // namespace
 
 View::View(QWidget *parent) : View(QRectF(), parent) {}
@@ -76,8 +105,10 @@ void View::setBounds(const QRectF &bounds)
     if (bounds.topLeft() != m_boundsOrigin) {
         const QPointF oldOrigin = m_boundsOrigin;
         m_boundsOrigin = bounds.topLeft();
-        if (frame.size() != m_frame.size() || !scrollDrawnSubviews(oldOrigin))
+        if (frame.size() != m_frame.size() || !scrollDrawnSubviews(oldOrigin)) {
+            markWholeForRepaint(this);
             repositionSubviews();
+        }
         boundsOriginDidChange();
     }
     if (frame != m_frame)
