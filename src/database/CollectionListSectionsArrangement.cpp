@@ -18,6 +18,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -26,6 +27,20 @@
 #include <vector>
 
 // How a sorted list falls into sections, and the order of those sections.
+
+namespace {
+
+// The same kind and bits, as the titler tells values apart.
+bool sameNumber(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    if (a.typeId() == QMetaType::Double)
+        return std::bit_cast<quint64>(a.toDouble()) == std::bit_cast<quint64>(b.toDouble());
+    return a.toLongLong() == b.toLongLong();
+}
+
+} // namespace
 
 void CollectionListArrangement::orderSections(QStringList &sequence, const QVariantMap &sorting, bool ascending)
 {
@@ -70,7 +85,8 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
                                                                        const QVariantMap &sorting, bool ascending,
                                                                        const QVariantList &groupsInfo,
                                                                        const QString &notSpecifiedTitle, const Rows *rows,
-                                                                       SectionTitles *held, const CollectionItems *previous)
+                                                                       SectionTitles *held, const CollectionItems *previous,
+                                                                       const Numbers *numbers)
 {
     const bool rowsGiven = rows && rows->size() == size_t(records.size());
     auto items = std::make_shared<CollectionItems>();
@@ -90,6 +106,15 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
         held->clear();
     RowKeeper sectionKeeper(sectionContext.isEmpty() ? QStringList() : CollectionListArrangementParts::columnsRead(sectionKey));
     const CollectionItem::KeyReader readSection(sectionKey);
+    // A number read from the row is titled by its value alone (a parental name also by the
+    // title's country): records of one value come in runs and share the titles of the run's
+    // first, and no row keeps them, as they are made again about as quickly as looked up.
+    CollectionListArrangementParts::RowKeyReader readSectionRow(sectionKey);
+    const bool titledByNumber = readSectionRow.readsRows() && mode != QLatin1String("parental_rating");
+    const bool numbersGiven = titledByNumber && numbers && numbers->size() == size_t(records.size())
+        && sorting.value(QStringLiteral("sort-items-key")).toString() == sectionKey;
+    QVariant runValue;
+    CollectionSections::Titler::Titles runTitles;
     // Each record's sections first (its titles kept with its row as the titler's shared list,
     // which the records of one value share), then each section's records placed in a list of
     // its exact size: nothing is allocated per record or grown per section.
@@ -117,7 +142,7 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
         const CollectionItem &record = *records.at(i);
         std::shared_ptr<const RecordRow> asked;
         const RecordRow *row = nullptr;
-        if (!sectionContext.isEmpty()) {
+        if (!sectionContext.isEmpty() || titledByNumber) {
             if (rowsGiven) {
                 row = (*rows)[size_t(i)].get();
             } else {
@@ -130,8 +155,19 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
             return titler.sharedTitlesFor(record, value);
         };
         CollectionSections::Titler::Titles titles = titlesHeld ? (*held)[size_t(i)] : nullptr;
+        std::optional<QVariant> number;
+        if (!titles && numbersGiven && (*numbers)[size_t(i)].kind != RowNumber::unread)
+            number = (*numbers)[size_t(i)].value();
+        else if (!titles && row && titledByNumber)
+            number = readSectionRow.number(*row);
         if (titles) {
-        } else if (!row) {
+        } else if (number) {
+            if (!runTitles || !sameNumber(*number, runValue)) {
+                runTitles = titler.sharedTitlesFor(record, *number);
+                runValue = *number;
+            }
+            titles = runTitles;
+        } else if (!row || sectionContext.isEmpty()) {
             titles = title();
         } else {
             const RecordRow *kept = sectionKeeper.of(row);
