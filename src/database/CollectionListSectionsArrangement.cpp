@@ -106,11 +106,14 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
         held->clear();
     RowKeeper sectionKeeper(sectionContext.isEmpty() ? QStringList() : CollectionListArrangementParts::columnsRead(sectionKey));
     const CollectionItem::KeyReader readSection(sectionKey);
-    // A number read from the row is titled by its value alone (a parental name also by the
-    // title's country): records of one value come in runs and share the titles of the run's
-    // first, and no row keeps them, as they are made again about as quickly as looked up.
+    // A number read from the row is titled by its value alone: records of one value come in runs
+    // and share the titles of the run's first, and no row keeps them, as they are made again
+    // about as quickly as looked up. Only the modes of numbers look for one: the others' values
+    // are texts, kept with the row, and looking would read each row once more.
+    static const QSet<QString> numberModes{QStringLiteral("collection_num"), QStringLiteral("rating"),
+                                           QStringLiteral("time"), QStringLiteral("date"), QStringLiteral("value")};
     CollectionListArrangementParts::RowKeyReader readSectionRow(sectionKey);
-    const bool titledByNumber = readSectionRow.readsRows() && mode != QLatin1String("parental_rating");
+    const bool titledByNumber = readSectionRow.readsRows() && numberModes.contains(mode);
     const bool numbersGiven = titledByNumber && numbers && numbers->size() == size_t(records.size())
         && sorting.value(QStringLiteral("sort-items-key")).toString() == sectionKey;
     QVariant runValue;
