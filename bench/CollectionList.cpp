@@ -320,6 +320,85 @@ void printFreshSwitches(const char *program, int runs)
                 median(figures[3]));
 }
 
+
+// The child process of "first-sorts": from the list by title, as at start-up, every sort type's
+// first rebuild in each direction in the full run's order (three more rebuilds after each), then
+// the switches back; prints each switch's monotonic seconds (for "perf report --time") and
+// "sorts" with the 36 first switches and the 4 switches back in milliseconds.
+int freshSorts()
+{
+    VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
+    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    defaults.setCollectionSortDirection(0);
+    defaults.setCollectionSortByType(0);
+    timedRebuild(db);
+    const auto seconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    };
+    std::vector<double> firsts;
+    const auto timed = [&](qint64 type, qint64 direction) {
+        defaults.setCollectionSortByType(type);
+        defaults.setCollectionSortDirection(direction);
+        const double from = seconds();
+        firsts.push_back(timedRebuild(db));
+        std::printf("sort %lld %s from %.6f to %.6f\n", type, direction ? "desc" : "asc", from, seconds());
+    };
+    for (qint64 type = 0; type < 18; ++type) {
+        for (qint64 direction : {0, 1}) {
+            timed(type, direction);
+            medianRebuild(db, 3);
+        }
+    }
+    for (const qint64 type : {qint64(11), qint64(9), qint64(14), qint64(2)})
+        timed(type, 0);
+    std::printf("sorts");
+    for (const double ms : firsts)
+        std::printf(" %.3f", ms);
+    std::printf("\n");
+    return 0;
+}
+
+// Runs "first-sorts" in `runs` new processes on this process's catalogue and prints each first
+// switch's median.
+void printFreshSorts(const char *program, int runs)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FILVANO_DATA_ROOT"), platform::Paths::dataRoot());
+    environment.insert(QStringLiteral("FILVANO_TESTING"), QStringLiteral("1"));
+    std::vector<std::vector<double>> figures;
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QString::fromLocal8Bit(program), {QStringLiteral("0"), QStringLiteral("first-sorts-child")});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            std::printf("first sorts: the child process failed\n");
+            return;
+        }
+        const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+        for (const QByteArray &line : lines)
+            if (!line.startsWith("sorts"))
+                std::printf("  run %d: %s\n", i + 1, line.constData());
+        const QList<QByteArray> words = lines.last().split(' ');
+        if (words.first() != "sorts") {
+            std::printf("first sorts: no figures from the child process\n");
+            return;
+        }
+        figures.resize(size_t(words.size() - 1));
+        for (qsizetype f = 1; f < words.size(); ++f)
+            figures[size_t(f - 1)].push_back(words.at(f).toDouble());
+    }
+    for (size_t f = 0; f < figures.size(); ++f) {
+        const qint64 back[] = {11, 9, 14, 2};
+        std::printf("first %s sort %2lld %s: median %7.1f ms of", f < 36 ? "switch to" : "switch back to",
+                    f < 36 ? qint64(f / 2) : back[(f - 36) % 4], f < 36 && f % 2 ? "desc" : "asc ", median(figures[f]));
+        for (const double ms : figures[f])
+            std::printf(" %.1f", ms);
+        std::printf("\n");
+    }
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -333,6 +412,15 @@ int main(int argc, char *argv[])
         platform::SettingsStore::standard().setValue(QStringLiteral("dTVSeriesOnDisc"), qint64(1));
         platform::SettingsStore::standard().setValue(QStringLiteral("dMoviesOnDisc"), qint64(1));
         const int status = freshSwitch();
+        VOVovazuduZeridav::resetSharedManager();
+        return status;
+    }
+    // "first-sorts-child": the child process of "first-sorts", on the catalogue it was given.
+    if (argc > 2 && std::strcmp(argv[2], "first-sorts-child") == 0) {
+        platform::setLogSink([](const QString &) {});
+        platform::SettingsStore::standard().setValue(QStringLiteral("dTVSeriesOnDisc"), qint64(1));
+        platform::SettingsStore::standard().setValue(QStringLiteral("dMoviesOnDisc"), qint64(1));
+        const int status = freshSorts();
         VOVovazuduZeridav::resetSharedManager();
         return status;
     }
@@ -356,6 +444,12 @@ int main(int argc, char *argv[])
     const double residentBefore = statusMegabytes("VmRSS");
     timedRebuild(db); // warm the statement cache and the file pages
     notePeak("the first list:");
+    // "first-sorts" and a count of runs (3 by default): only every sort's first switches, each
+    // run in a fresh process, for a profiler to look at (perf report --pid, --time).
+    if (argc > 2 && std::strcmp(argv[2], "first-sorts") == 0) {
+        printFreshSorts(argv[0], argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
+        return 0;
+    }
     // "fresh" as the second argument: only the first switches of fresh processes.
     if (argc > 2 && std::strcmp(argv[2], "fresh") == 0) {
         printFreshSwitches(argv[0], 5);

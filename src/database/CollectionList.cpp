@@ -591,8 +591,9 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
         }
     }
     CollectionListArrangement::Order sorted;
+    CollectionListArrangement::Numbers numbers; // read by the sort, titled by the sections
     CollectionListArrangement::sortRecords(records, sorting, ascending, &rows,
-                                           sameArrangement || sameOrder ? &heldOrder : nullptr, &sorted);
+                                           sameArrangement || sameOrder ? &heldOrder : nullptr, &sorted, &numbers);
     if (isCancelled(operation))
         return nullptr;
     CollectionListArrangement::SectionTitles titles(count);
@@ -600,7 +601,7 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
         titles[p] = titlesByIndex[sorted[p]];
     auto items = CollectionListArrangement::distribute(records, sorting, ascending, groupsInfo,
                                                        notSpecified, &rows, &titles,
-                                                       held ? held->items.get() : nullptr);
+                                                       held ? held->items.get() : nullptr, &numbers);
     if (isCancelled(operation))
         return nullptr;
 

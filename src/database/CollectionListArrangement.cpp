@@ -6,18 +6,23 @@
 #include "database/RecordRow.h"
 #include "database/RowKeeper.h"
 #include "model/CollectionItem.h"
+#include "model/RecordDisplay.h"
 #include "model/RecordSettings.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Paths.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QCollator>
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QVariant>
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -323,18 +328,47 @@ qint64 orderedBits(double real)
     return bits >= 0 ? bits : bits ^ std::numeric_limits<qint64>::max();
 }
 
-std::optional<std::vector<NumberKey>> numberKeys(const std::vector<SortValue> &values, bool ascending, bool zeroLast)
+// What numberKeys reads of a primary value, in a third of a value's room: a list makes one per
+// title.
+struct NumberValue {
+    qint64 integer;
+    double real;
+    qint64 wholePart;
+    int rank;
+    bool floating;
+    bool fromRow; // a qint64, a double or none, as read from the row
+};
+
+NumberValue numberValue(const SortValue &value, bool fromRow)
+{
+    return {value.integer, value.real, value.wholePart, value.rank, value.floating, fromRow};
+}
+
+// A number read from a row as the sections' titler reads it again.
+CollectionListArrangement::RowNumber rowNumber(const NumberValue &value)
+{
+    using RowNumber = CollectionListArrangement::RowNumber;
+    if (!value.fromRow)
+        return {};
+    if (value.rank == 0)
+        return {0, RowNumber::none};
+    if (value.floating)
+        return {std::bit_cast<quint64>(value.real), RowNumber::real};
+    return {quint64(value.integer), RowNumber::integer};
+}
+
+std::optional<std::vector<NumberKey>> numberKeys(const std::vector<NumberValue> &values, bool ascending, bool zeroLast)
 {
     constexpr qint64 kExactInDouble = qint64(1) << 53;
     bool floating = false;
-    for (const SortValue &value : values) {
+    for (const NumberValue &value : values) {
         if (value.rank > 1 || (value.rank == 1 && std::isnan(value.real)))
             return std::nullopt;
         floating = floating || (value.rank == 1 && value.floating);
     }
     std::vector<NumberKey> keys;
     keys.reserve(values.size());
-    for (const SortValue &value : values) {
+    for (const NumberValue &value : values) {
         if (zeroLast && ascending) {
             // Positive integer parts first, then nothing, zero and below; by integer part in each.
             keys.push_back({value.wholePart > 0 ? 0 : 1, value.wholePart});
@@ -386,6 +420,82 @@ QString CollectionListArrangementParts::groupsRowContext(const QString &mode, co
     return text;
 }
 
+CollectionListArrangementParts::RowKeyReader::RowKeyReader(const QString &key)
+{
+    if (key.startsWith(QLatin1String("data."))) {
+        m_kind = Kind::field;
+        m_names = {key.mid(int(std::strlen("data.")))};
+    } else if (key == QLatin1String("productionYear")) {
+        m_kind = Kind::field;
+        m_names = {QStringLiteral("production_year")};
+    } else if (key == QLatin1String("completenessValue")) {
+        m_kind = Kind::field;
+        m_names = {QStringLiteral("completeness")};
+    } else if (key == QLatin1String("conclusiveRating")) {
+        m_kind = Kind::rating;
+        m_names = {QStringLiteral("_rating"), QStringLiteral("rating")};
+    } else if (key == QLatin1String("lastWatchedDateInt")) {
+        m_kind = Kind::watched;
+        m_names = {QStringLiteral("conc_watched_dates")};
+    }
+}
+
+const std::array<int, 2> &CollectionListArrangementParts::RowKeyReader::columnsOf(const RecordRow &row)
+{
+    for (const auto &[layout, columns] : m_columns)
+        if (layout == row.layout().get())
+            return columns;
+    std::array<int, 2> columns{-1, -1};
+    for (qsizetype n = 0; n < m_names.size(); ++n)
+        columns[size_t(n)] = row.layout()->indexOf(m_names.at(n));
+    return m_columns.emplace_back(row.layout().get(), columns).second;
+}
+
+QVariant CollectionListArrangementParts::RowKeyReader::operator()(const RecordRow &row)
+{
+    const std::array<int, 2> &columns = columnsOf(row);
+    switch (m_kind) {
+    case Kind::none:
+        break;
+    case Kind::field:
+        return row.value(columns[0]);
+    case Kind::rating:
+        return RecordDisplay::conclusiveRating(row.value(columns[0]), row.value(columns[1]));
+    case Kind::watched: {
+        const QByteArrayView text = row.text(columns[0]);
+        if (!text.isNull())
+            return RecordDisplay::lastWatchedDateInt(text);
+        const QVariant value = row.value(columns[0]);
+        return RecordDisplay::lastWatchedDateInt(QByteArrayView(value.toString().toUtf8()));
+    }
+    }
+    return {};
+}
+
+std::optional<QVariant> CollectionListArrangementParts::RowKeyReader::number(const RecordRow &row)
+{
+    if (m_kind == Kind::field && !row.text(columnsOf(row)[0]).isNull())
+        return std::nullopt;
+    QVariant value = (*this)(row);
+    if (value.typeId() == QMetaType::QString)
+        return std::nullopt;
+    return value;
+}
+
+QVariant CollectionListArrangement::RowNumber::value() const
+{
+    switch (kind) {
+    case integer:
+        return qint64(bits);
+    case real:
+        return std::bit_cast<double>(bits);
+    case unread:
+    case none:
+        break;
+    }
+    return {};
+}
+
 QStringList CollectionListArrangementParts::columnsRead(const QString &key)
 {
     if (key == keptKey) {
@@ -430,8 +540,10 @@ QStringList CollectionListArrangement::heldColumns(const QVariantMap &sorting)
 }
 
 void CollectionListArrangement::sortRecords(CollectionItemList &records, const QVariantMap &sorting, bool ascending,
-                                            Rows *given, const Order *held, Order *sorted)
+                                            Rows *given, const Order *held, Order *sorted, Numbers *numbersRead)
 {
+    if (numbersRead)
+        numbersRead->clear();
     const QString key = sorting.value(QStringLiteral("sort-items-key")).toString();
     if (key.isEmpty()) {
         if (sorted) {
@@ -505,13 +617,13 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     const CollectionItem::KeyReader readPrimary(key);
     const CollectionItem::KeyReader readSecondary(secondaryKey);
     const auto rowAt = [&rows](qsizetype i) { return rows.empty() ? nullptr : rows[size_t(i)].get(); };
-    const QString primaryField = key.startsWith(QLatin1String("data.")) ? key.mid(int(std::strlen("data."))) : QString();
-    // A row field is read from the row itself, without the record's lock; only a text's
-    // collation key is looked for among what the row keeps.
+    CollectionListArrangementParts::RowKeyReader readPrimaryRow(key);
+    // A row field, or a property made of the row's fields, is read from the row itself, without
+    // the record's lock; only a text's collation key is looked for among what the row keeps.
     const auto primaryValue = [&](qsizetype i) {
         const RecordRow *row = rowAt(i);
-        if (row && !primaryField.isEmpty()) {
-            const QVariant value = row->value(primaryField);
+        if (row && readPrimaryRow.readsRows()) {
+            const QVariant value = readPrimaryRow(*row);
             if (value.typeId() != QMetaType::QString)
                 return primary.sortValue(value);
             return keptWithRow(row, primaryContext, primaryKeeper, [&] { return primary.sortValue(value); });
@@ -570,15 +682,39 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
         return;
     }
 
-    // A search or a filter lists some of the rows the last sort placed: ordering by those places
-    // (stable) gives the comparison's order without comparing texts again. A few rows without a
-    // place (an edit) are put in among the others, which are not compared again.
     const bool byTitle = !secondary && key == keptKey && !primaryContext.isEmpty()
         && (!ascending || !primary.zeroAndNegativeValueLast());
     const bool thenByTitle = secondary && secondaryKey == keptKey && !secondaryContext.isEmpty();
     const RecordRow::Context titleContext = titlePlaceContext(selector);
     std::optional<std::optional<KeptPlaces>> titlesRead;
-    if (placesKept) {
+    // Numbers then the title: the numbers are read from the rows about as quickly as places
+    // would be, in the same pass as the title's places, so no place of such a sort is kept (a
+    // first sort of it would read and store one per row, and its rows' kept blocks would grow).
+    std::optional<std::vector<NumberKey>> numbers;
+    std::vector<NumberValue> numbersValues;
+    if (thenByTitle && !rows.empty()) {
+        RowKeeper titleKeeper(CollectionListArrangementParts::columnsRead(keptKey));
+        PlacesReader title(titleContext, titleKeeper, rows.size());
+        std::vector<NumberValue> values;
+        values.reserve(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const SortValue value = primaryValue(qsizetype(i));
+            const bool fromRow = rows[i] && readPrimaryRow.readsRows()
+                && (value.rank == 0 || value.value.typeId() == QMetaType::LongLong || value.value.typeId() == QMetaType::Double);
+            values.push_back(numberValue(value, fromRow));
+            title.read(rows[i].get(), i);
+        }
+        numbers = numberKeys(values, ascending, primary.zeroAndNegativeValueLast());
+        if (numbers)
+            titlesRead = title.result();
+        // Kept in the records' new order below, for sections of the same key.
+        if (numbers && numbersRead && sorting.value(QStringLiteral("section-title-key")).toString() == key)
+            numbersValues = std::move(values);
+    }
+    // A search or a filter lists some of the rows the last sort placed: ordering by those places
+    // (stable) gives the comparison's order without comparing texts again. A few rows without a
+    // place (an edit) are put in among the others, which are not compared again.
+    if (placesKept && !numbers) {
         std::optional<KeptPlaces> kept;
         if ((byTitle || thenByTitle) && !(titleContext == placeContext)) {
             // The title's places are read in the same pass, for the sort below when these fail.
@@ -612,44 +748,42 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
 
     // By the title, first or second: numbers compared, not collation keys, and the order's own
     // tie by the records' indices.
-    primaries.reserve(size_t(records.size()));
-    if ((byTitle || thenByTitle) && !rows.empty()) {
-        std::optional<std::vector<NumberKey>> numbers;
-        if (thenByTitle) {
-            for (qsizetype i = 0; i < records.size(); ++i)
-                primaries.push_back(primaryValue(i));
-            numbers = numberKeys(primaries, ascending, primary.zeroAndNegativeValueLast());
+    if ((byTitle || numbers) && !rows.empty()) {
+        const std::vector<quint32> titles = titlePlaces(records, rows, selector, std::move(titlesRead));
+        struct Ranked {
+            NumberKey number;
+            quint32 title;
+            quint32 index;
+            auto tie() const { return std::tie(number.major, number.minor, title); }
+        };
+        std::vector<Ranked> ranked(order.size());
+        for (quint32 i = 0; i < quint32(ranked.size()); ++i)
+            ranked[i] = {numbers ? (*numbers)[i] : NumberKey(), ascending ? titles[i] : ~titles[i], i};
+        std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+            return std::tie(a.number.major, a.number.minor, a.title, a.index)
+                < std::tie(b.number.major, b.number.minor, b.title, b.index);
+        });
+        for (size_t p = 0; p < ranked.size(); ++p)
+            order[p] = ranked[p].index;
+        if (!numbersValues.empty()) {
+            numbersRead->reserve(order.size());
+            for (const quint32 i : order)
+                numbersRead->push_back(rowNumber(numbersValues[i]));
         }
-        if (byTitle || numbers) {
-            const std::vector<quint32> titles = titlePlaces(records, rows, selector, std::move(titlesRead));
-            struct Ranked {
-                NumberKey number;
-                quint32 title;
-                quint32 index;
-                auto tie() const { return std::tie(number.major, number.minor, title); }
-            };
-            std::vector<Ranked> ranked(order.size());
-            for (quint32 i = 0; i < quint32(ranked.size()); ++i)
-                ranked[i] = {numbers ? (*numbers)[i] : NumberKey(), ascending ? titles[i] : ~titles[i], i};
-            std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
-                return std::tie(a.number.major, a.number.minor, a.title, a.index)
-                    < std::tie(b.number.major, b.number.minor, b.title, b.index);
-            });
+        if (placesKept && !numbers && !(placeContext == titleContext)) {
             std::vector<quint32> places(ranked.size());
             quint32 place = 0;
             for (size_t p = 0; p < ranked.size(); ++p) {
                 if (p > 0 && ranked[p - 1].tie() < ranked[p].tie())
                     ++place;
                 places[ranked[p].index] = place;
-                order[p] = ranked[p].index;
             }
-            if (placesKept && !(placeContext == titleContext))
-                storePlaces(rows, places, placeContext, placeKeeper);
-            reorder(order);
-            return;
+            storePlaces(rows, places, placeContext, placeKeeper);
         }
-        primaries.clear();
+        reorder(order);
+        return;
     }
+    primaries.reserve(size_t(records.size()));
     if (secondary)
         secondaries.reserve(size_t(records.size()));
     for (qsizetype i = 0; i < records.size(); ++i) {

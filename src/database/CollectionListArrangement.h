@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,10 +22,19 @@ public:
     // `held`, when given, names the records the last list of the same heldKey() listed, in its
     // order: they keep it, and the others are put in among them. `sorted`, when given, gets the
     // records' new order (their indices before the sort).
+    // `numbers`, when given, gets the numbers a sort by them read from the records' rows, in the
+    // records' new order, when its sections read the same key (else it is emptied).
     using Rows = std::vector<std::shared_ptr<const RecordRow>>;
     using Order = std::vector<quint32>;
+    struct RowNumber {
+        enum Kind : quint8 { unread, none, integer, real };
+        quint64 bits = 0;
+        Kind kind = unread;
+        QVariant value() const;
+    };
+    using Numbers = std::vector<RowNumber>;
     static void sortRecords(CollectionItemList &records, const QVariantMap &sorting, bool ascending, Rows *rows = nullptr,
-                            const Order *held = nullptr, Order *sorted = nullptr);
+                            const Order *held = nullptr, Order *sorted = nullptr, Numbers *numbers = nullptr);
     // What a list's order and sections depend on besides the rows, or empty when they read
     // more than the rows (then no order or sections can be carried to the next list).
     static QString heldKey(const QVariantMap &sorting, bool ascending);
@@ -39,13 +49,15 @@ public:
     // them (null for the records it did not list) and gets every record's titles back; it is
     // emptied when the titles read more than the rows. `previous`, when given, is the last list:
     // a section that lists what its section of that title listed is that section, shared.
+    // `numbers`, when given, are sortRecords' of these records, read instead of their rows.
     using Titles = std::shared_ptr<const std::optional<QStringList>>;
     using SectionTitles = std::vector<Titles>;
     static std::shared_ptr<CollectionItems> distribute(const CollectionItemList &records, const QVariantMap &sorting,
                                                        bool ascending, const QVariantList &groupsInfo,
                                                        const QString &notSpecifiedTitle, const Rows *rows = nullptr,
                                                        SectionTitles *titles = nullptr,
-                                                       const CollectionItems *previous = nullptr);
+                                                       const CollectionItems *previous = nullptr,
+                                                       const Numbers *numbers = nullptr);
 
     static void orderSections(QStringList &sequence, const QVariantMap &sorting, bool ascending);
 };

@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -27,6 +28,20 @@
 #include <vector>
 
 // How a sorted list falls into sections, and the order of those sections.
+
+namespace {
+
+// The same kind and bits, as the titler tells values apart.
+bool sameNumber(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    if (a.typeId() == QMetaType::Double)
+        return std::bit_cast<quint64>(a.toDouble()) == std::bit_cast<quint64>(b.toDouble());
+    return a.toLongLong() == b.toLongLong();
+}
+
+} // namespace
 
 void CollectionListArrangement::orderSections(QStringList &sequence, const QVariantMap &sorting, bool ascending)
 {
@@ -71,7 +86,8 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
                                                                        const QVariantMap &sorting, bool ascending,
                                                                        const QVariantList &groupsInfo,
                                                                        const QString &notSpecifiedTitle, const Rows *rows,
-                                                                       SectionTitles *held, const CollectionItems *previous)
+                                                                       SectionTitles *held, const CollectionItems *previous,
+                                                                       const Numbers *numbers)
 {
     const bool rowsGiven = rows && rows->size() == size_t(records.size());
     auto items = std::make_shared<CollectionItems>();
@@ -92,6 +108,18 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     RowKeeper sectionKeeper(sectionContext.isEmpty() ? QStringList() : CollectionListArrangementParts::columnsRead(sectionKey));
     const CollectionItem::KeyReader readSection(sectionKey);
     RowSectionTitles rowTitles(RowSectionTitles::columnsFor(mode, sectionKey));
+    // A number read from the row is titled by its value alone: records of one value come in runs
+    // and share the titles of the run's first, and no row keeps them, as they are made again
+    // about as quickly as looked up. Only the modes of numbers look for one: the others' values
+    // are texts, kept with the row, and looking would read each row once more.
+    static const QSet<QString> numberModes{QStringLiteral("collection_num"), QStringLiteral("rating"),
+                                           QStringLiteral("time"), QStringLiteral("date"), QStringLiteral("value")};
+    CollectionListArrangementParts::RowKeyReader readSectionRow(sectionKey);
+    const bool titledByNumber = readSectionRow.readsRows() && numberModes.contains(mode);
+    const bool numbersGiven = titledByNumber && numbers && numbers->size() == size_t(records.size())
+        && sorting.value(QStringLiteral("sort-items-key")).toString() == sectionKey;
+    QVariant runValue;
+    CollectionSections::Titler::Titles runTitles;
     // Each record's sections first (its titles kept with its row as the titler's shared list,
     // which the records of one value share), then each section's records placed in a list of
     // its exact size: nothing is allocated per record or grown per section.
@@ -119,7 +147,7 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
         const CollectionItem &record = *records.at(i);
         std::shared_ptr<const RecordRow> asked;
         const RecordRow *row = nullptr;
-        if (!sectionContext.isEmpty()) {
+        if (!sectionContext.isEmpty() || titledByNumber) {
             if (rowsGiven) {
                 row = (*rows)[size_t(i)].get();
             } else {
@@ -132,8 +160,19 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
             return titler.sharedTitlesFor(record, value);
         };
         CollectionSections::Titler::Titles titles = titlesHeld ? (*held)[size_t(i)] : nullptr;
+        std::optional<QVariant> number;
+        if (!titles && numbersGiven && (*numbers)[size_t(i)].kind != RowNumber::unread)
+            number = (*numbers)[size_t(i)].value();
+        else if (!titles && row && titledByNumber)
+            number = readSectionRow.number(*row);
         if (titles) {
-        } else if (!row) {
+        } else if (number) {
+            if (!runTitles || !sameNumber(*number, runValue)) {
+                runTitles = titler.sharedTitlesFor(record, *number);
+                runValue = *number;
+            }
+            titles = runTitles;
+        } else if (!row || sectionContext.isEmpty()) {
             titles = title();
         } else {
             const RecordRow *kept = sectionKeeper.of(row);

@@ -20,6 +20,9 @@ const QString databaseTable = QStringLiteral("Database");
 
 bool present(const QVariant &v) { return v.isValid() && !v.isNull(); }
 
+// The kind of a memo key that holds a number's tens rather than the number (no type's id).
+constexpr int kTensKind = -1;
+
 qint64 tens(const QVariant &value)
 {
     const double v = value.toDouble();
@@ -167,10 +170,13 @@ CollectionSections::Titler::Titles CollectionSections::Titler::sharedTitlesFor(c
         key.text = value.toString();
         return memoizedValue(std::move(key));
     }
-    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::Bool:
+    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::Bool: case QMetaType::Double:
+        // Collection numbers are nearly all distinct, their titles (tens) ten times fewer.
+        if (m_mode == Mode::collectionNum)
+            return memoizedValue({kTensKind, quint64(tens(value))});
+        if (value.typeId() == QMetaType::Double)
+            return memoizedValue({value.typeId(), std::bit_cast<quint64>(value.toDouble())});
         return memoizedValue({value.typeId(), quint64(value.toLongLong())});
-    case QMetaType::Double:
-        return memoizedValue({value.typeId(), std::bit_cast<quint64>(value.toDouble())});
     case QMetaType::QDateTime: {
         const QDateTime date = value.toDateTime();
         return memoizedValue({value.typeId(), quint64(date.toMSecsSinceEpoch()),

@@ -92,6 +92,7 @@ public:
 
     // Text as a QString, numbers as qint64 or double, an absent name or a null column invalid.
     QVariant value(const QString &name) const;
+    QVariant value(int column) const { return cellValue(column); } // a column of the layout, -1 for none
     // Every non-null column under its name, as a record's data map holds it.
     QVariantMap toMap() const;
     // The UTF-8 of a text column, valid while the row lives; null for any other value or none.

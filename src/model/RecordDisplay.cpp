@@ -4,11 +4,13 @@
 #include "model/RecordSettings.h"
 #include "platform/foundation/Localization.h"
 
+#include <QByteArrayView>
 #include <QLocale>
 #include <QSet>
 #include <QTimeZone>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -121,12 +123,50 @@ double RecordDisplay::watchedTime(const QString &part, bool *ok)
     return text.toDouble(ok);
 }
 
-qint64 RecordDisplay::lastWatchedDateInt(const CollectionItem &item)
+namespace {
+
+qint64 earliest(const QList<double> &dates)
 {
-    const QList<double> dates = watchedDates(item.value(QStringLiteral("conc_watched_dates")));
     if (dates.isEmpty())
         return 0;
     return qint64(*std::min_element(dates.begin(), dates.end()));
+}
+
+} // namespace
+
+qint64 RecordDisplay::lastWatchedDateInt(const CollectionItem &item)
+{
+    return earliest(watchedDates(item.value(QStringLiteral("conc_watched_dates"))));
+}
+
+qint64 RecordDisplay::lastWatchedDateInt(QByteArrayView joined)
+{
+    // Parts of up to 15 digits (an optional minus before) are whole seconds below 2^53, which
+    // watchedTime reads as they are; any other part takes the general reading of the whole text.
+    constexpr int kExactDigits = 15;
+    std::optional<qint64> least;
+    for (qsizetype at = 0; at <= joined.size();) {
+        qsizetype end = at;
+        while (end < joined.size() && joined[end] != ',')
+            ++end;
+        if (end > at) {
+            const bool negative = joined[at] == '-';
+            const qsizetype digits = end - at - (negative ? 1 : 0);
+            if (digits == 0 || digits > kExactDigits)
+                return earliest(watchedDates(QString::fromUtf8(joined)));
+            qint64 seconds = 0;
+            for (qsizetype i = end - digits; i < end; ++i) {
+                const char c = joined[i];
+                if (c < '0' || c > '9')
+                    return earliest(watchedDates(QString::fromUtf8(joined)));
+                seconds = seconds * 10 + (c - '0');
+            }
+            seconds = negative ? -seconds : seconds;
+            least = least ? std::min(*least, seconds) : seconds;
+        }
+        at = end + 1;
+    }
+    return least.value_or(0);
 }
 
 QString RecordDisplay::lentToDescription(const CollectionItem &item)
@@ -194,10 +234,13 @@ QString RecordDisplay::conclusiveSortTitle(const RecordRow &row, bool preferOrig
 
 QVariant RecordDisplay::conclusiveRating(const CollectionItem &item)
 {
-    const QVariant personal = item.value(QStringLiteral("_rating"));
+    return conclusiveRating(item.value(QStringLiteral("_rating")), item.value(QStringLiteral("rating")));
+}
+
+QVariant RecordDisplay::conclusiveRating(const QVariant &personal, const QVariant &service)
+{
     if (personal.toDouble() > 0)
         return personal;
-    const QVariant service = item.value(QStringLiteral("rating"));
     if (service.toDouble() > 0)
         return service;
     return {};

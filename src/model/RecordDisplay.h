@@ -2,6 +2,9 @@
 
 #include "model/CollectionItem.h"
 
+#include <QByteArrayView>
+#include <QVariant>
+
 class RecordRow;
 
 // The display values of a record that combine several fields and settings: conclusive titles,
@@ -14,6 +17,9 @@ public:
     static QString genresLocalizedString(const CollectionItem &item);
     static QString watchedDescription(const CollectionItem &item);
     static qint64 lastWatchedDateInt(const CollectionItem &item);
+    // The same of a "conc_watched_dates" text as UTF-8 (a row's own), read without making
+    // strings when it holds whole seconds alone: a sort reads it for every title.
+    static qint64 lastWatchedDateInt(QByteArrayView joined);
     // One watch time of a "conc_watched_dates" text as a number; whole seconds, the usual
     // case, are read without the general (and much slower) decimal conversion.
     static double watchedTime(const QString &part, bool *ok = nullptr);
@@ -23,6 +29,8 @@ public:
     // The same of a record's row under the two title settings given (read once for many rows).
     static QString conclusiveSortTitle(const RecordRow &row, bool preferOriginal, bool dontUseSort);
     static QVariant conclusiveRating(const CollectionItem &item);
+    // The same of the "_rating" and "rating" values (a row's own).
+    static QVariant conclusiveRating(const QVariant &personal, const QVariant &service);
     static QString conclusiveGroups(const CollectionItem &item);
     static QString searchDetailsLine(const CollectionItem &item);
     static QString alsoKnownAsText(const CollectionItem &item);

@@ -8,6 +8,7 @@
 #include "support/TransactionTestAccess.h"
 #include "model/CollectionItem.h"
 #include "model/DiscItem.h"
+#include "model/RecordDisplay.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -314,6 +315,87 @@ TEST_F(CollectionListArrangementTest, SortsByNumbersThenTitleOrderAsTheirCompari
             }
         }
     }
+}
+
+// A sort by watch times reads each row's text without making strings: it gives what the
+// record's own reading gives, whole seconds or not.
+TEST_F(CollectionListArrangementTest, WatchTimesReadFromTheRowAsFromTheRecord)
+{
+    const char *const texts[] = {"", "1700000000", "1700000000,1600000000", ",,5,", "-7,3", "0012,13", "-0",
+                                 " 100,50", "100 ,50", "1e3,2000", "10.5,11", "+4,9", "-", "abc,5", "999999999999999",
+                                 "1234567890123456", "90071992547409930", "1,\xc2\xa0" "2"};
+    for (const char *text : texts) {
+        const auto record = disc("W", {{"conc_watched_dates", QString::fromUtf8(text)}});
+        EXPECT_EQ(RecordDisplay::lastWatchedDateInt(QByteArrayView(text)), RecordDisplay::lastWatchedDateInt(*record)) << text;
+    }
+}
+
+// The sections of a sort by numbers are titled from the numbers the sort read from the rows, a
+// run of equal values at a time: they are the sections a list titled record by record has.
+TEST_F(CollectionListArrangementTest, NumberSortSectionsAreTheRecordsOwn)
+{
+    const QVariantList sortings = db().configValue("items-sorting").toList();
+    const auto layout = std::make_shared<const RecordRow::Layout>(
+        QStringList{"id_on_server", "title", "_collection_num", "_rating", "rating", "production_year", "running_time",
+                    "completeness", "conc_watched_dates"});
+    // Equal numbers apart and together, a fraction beside its integer, nothing, zero and below.
+    const QVariantList numbers{qint64(12), qint64(19), qint64(20), QVariant(), 12.5, qint64(12), qint64(-5), qint64(0),
+                               qint64(7), 7.0, qint64(100), qint64(3)};
+    CollectionItemList records;
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        auto row = std::make_shared<RecordRow>(layout);
+        const auto text = [&row](const QString &value) {
+            const QByteArray utf8 = value.toUtf8();
+            row->appendText(utf8.constData(), int(utf8.size()));
+        };
+        text(QStringLiteral("N%1").arg(i));
+        text(QStringLiteral("Title %1").arg(i % 4));
+        const QVariant &number = numbers.at(i);
+        for (int column = 0; column < 6; ++column) {
+            if (!number.isValid())
+                row->appendNull();
+            else if (number.typeId() == QMetaType::Double)
+                row->appendReal(number.toDouble() + column);
+            else
+                row->appendInteger(number.toLongLong() + column);
+        }
+        text(QString::number(1700000000 + (i % 3) * 86400 * 400));
+        auto record = CollectionItem::makeRecordOfClass("DiscItem");
+        record->setRow(std::shared_ptr<const RecordRow>(std::move(row)));
+        records.append(record);
+    }
+    const auto filed = [](const std::shared_ptr<CollectionItems> &items) {
+        QStringList filed;
+        for (const QString &section : std::as_const(items->sectionSequence)) {
+            filed.append("[" + section + "]");
+            for (const auto &record : items->sections.value(section))
+                filed.append(record->serviceId());
+        }
+        return filed;
+    };
+    for (const qint64 type : {1, 2, 3, 4, 7, 8, 17}) {
+        for (const bool ascending : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("sort type %1 ascending %2").arg(type).arg(ascending).toStdString());
+            const QVariantMap sorting = sortings.at(type).toMap();
+            CollectionItemList sorted = records;
+            CollectionListArrangement::Rows rows;
+            for (const auto &record : std::as_const(sorted))
+                rows.push_back(record->row());
+            CollectionListArrangement::Numbers read;
+            CollectionListArrangement::sortRecords(sorted, sorting, ascending, &rows, nullptr, nullptr, &read);
+            const auto fromNumbers = CollectionListArrangement::distribute(sorted, sorting, ascending, {}, "Not Specified",
+                                                                           &rows, nullptr, nullptr, &read);
+            const auto recordByRecord = CollectionListArrangement::distribute(sorted, sorting, ascending, {}, "Not Specified");
+            EXPECT_EQ(filed(fromNumbers), filed(recordByRecord));
+            EXPECT_EQ(fromNumbers->queue, recordByRecord->queue);
+        }
+    }
+    // Collection numbers are titled by their tens: -5 and 0 to 9 share one title.
+    const QVariantMap byNumber = sortings.at(1).toMap();
+    CollectionItemList sorted = records;
+    CollectionListArrangement::sortRecords(sorted, byNumber, true);
+    EXPECT_EQ(CollectionListArrangement::distribute(sorted, byNumber, true, {}, "Not Specified")->sectionSequence,
+              (QStringList{"0 - 9", "10 - 19", "20 - 29", "100 - 109", "Not Specified"}));
 }
 
 // A list that follows edits (a few title rows made again), searches (a part of the rows) and sort
