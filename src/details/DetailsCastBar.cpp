@@ -68,7 +68,8 @@ void DetailsCastBar::update(bool animated)
         return;
     const DetailsCastState::State cast = DetailsCastState::current();
     const bool show = cast.isConnectedToApp && cast.hasPlayItem && !cast.isChromecastControlVisible;
-    const double h = m_container->frame().height();
+    // The bar's own height: before the first layout the container has none yet.
+    const double h = barHeight;
     const auto change = [this, show, h] {
         if (show && m_topOffset != 0) {
             m_topOffset = 0;

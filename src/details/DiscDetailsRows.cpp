@@ -178,7 +178,13 @@ GeneralDetailsRow discsDetailsRow(const DiscItem &disc)
             return row;
         }
     }
-    if (discs.typeId() == QMetaType::QVariantList)
+    // Only discs the cell can draw: an empty list (a digital-only release) or one of other
+    // values used to leave the row shown with an empty value.
+    const QVariantList list = discs.typeId() == QMetaType::QVariantList ? discs.toList() : QVariantList();
+    const bool drawable = !list.isEmpty() && std::all_of(list.cbegin(), list.cend(), [](const QVariant &entry) {
+        return entry.canConvert<QVariantMap>();
+    });
+    if (drawable)
         row.setData(discs);
     return row;
 }

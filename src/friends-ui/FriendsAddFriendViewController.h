@@ -36,6 +36,12 @@ public:
     void updateUI();
     void searchBarCancelButtonDidPress();
     void sendInviteButtonDidPress(platform::Control *sender);
+    // Its Cancel sits beside the search bar, not in the navigation bar.
+    bool cancelSheetByKey() override
+    {
+        searchBarCancelButtonDidPress();
+        return true;
+    }
 
     void searchBarSearchButtonClicked(platform::SearchBar *searchBar) override;
     int numberOfRowsInSection(platform::TableView *, int) override { return int(m_serverFriends.size()); }

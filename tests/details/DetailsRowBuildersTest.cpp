@@ -160,6 +160,14 @@ TEST_F(DetailsRowBuildersTest, RowsOfTheServiceData)
     EXPECT_EQ(shown.at(1).toMap().value(QStringLiteral("name")), QStringLiteral("Bonus"));
     EXPECT_EQ(shown.at(2).toMap().value(QStringLiteral("name")), QStringLiteral("Dusk"));
 
+    // A digital-only release's empty list, or a list of other values, showed an empty "Discs" row:
+    // such a row has no data, so normal display drops it.
+    for (const QVariant &nothingToDraw : {QVariant(QVariantList{}), QVariant(QVariantList{QStringLiteral("Disc 1")})}) {
+        const GeneralDetailsRow row = DiscDetailsRows::discsDetailsRow(*record<DiscItem>(data({{"discs", nothingToDraw}})));
+        EXPECT_FALSE(row.data().isValid()) << nothingToDraw.toList().size();
+        EXPECT_FALSE(row.text());
+    }
+
     // "Release Country" used to be the row's value, drawn as if the user had chosen it.
     const GeneralDetailsRow country = GeneralDetailsRows::settingsCountryNameDetailsRow(*record<MovieItem>(data({})));
     EXPECT_FALSE(country.text());

@@ -18,6 +18,8 @@
 #include "platform/views/IndexPath.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/View.h"
+#include "ui/services/DetailsPlayMenu.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SegmentedControl.h"
@@ -35,6 +37,7 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <QPointF>
+#include <QWidget>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -511,6 +514,26 @@ TEST_F(DetailsScreenTest, EveryNamedResourceExists)
         std::unique_ptr<platform::View> made(platform::Registry::shared().makeView(nib));
         EXPECT_TRUE(made) << nib.toStdString();
     }
+}
+
+
+// While something was cast, the details opened with the title under the cast bar: the bar had
+// no height yet when the screen made room for it.
+TEST_F(DetailsScreenTest, WhileCastingTheDetailsOpenBelowTheCastBar)
+{
+    storeDisc(QStringLiteral("D5002"));
+    DetailsCastState::setProvider([] { return DetailsCastState::State{true, true, false}; });
+    auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5002")));
+    platform::View *bar = details->chromecastBarContainer();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->alpha(), 1);
+    DetailsTopViewCollectionViewCell *top = details->collectionContent().findDetailsTopViewCollectionViewCell();
+    ASSERT_TRUE(top);
+    QWidget *window = &screen().window();
+    const double barBottom = bar->mapTo(window, QPointF(0, bar->bounds().height())).y();
+    EXPECT_GT(barBottom, bar->mapTo(window, QPointF()).y());
+    EXPECT_GE(top->mapTo(window, QPointF()).y(), barBottom) << "the top of the cover shows whole";
+    EXPECT_TRUE(screen().layoutIsSound());
 }
 
 } // namespace

@@ -41,6 +41,7 @@
 #include <QRectF>
 #include <QUrlQuery>
 #include <chrono>
+#include <functional>
 #include <future>
 
 using namespace filvano::test;
@@ -644,5 +645,27 @@ TEST_F(FriendsScreenTest, TheLineBeforeARowsButtonsShowsOnlyWhenItSlidAside)
         EXPECT_TRUE(differs(shown.pixelColor(edge - 1, middle), slid) || differs(shown.pixelColor(edge, middle), slid))
             << "the line stands where the content ends";
         anna->closeCellAnimated(false);
+    }
+}
+
+// Escape used to leave the tablet's sheets open: it acts as the sheet's Cancel button.
+TEST_F(FriendsScreenTest, EscapeLeavesTheTabletSheetsAsTheirCancelButtons)
+{
+    service->addAccount(QStringLiteral("ivy"), QStringLiteral("pw"));
+    service->addFriendRelation(QStringLiteral("ivy"), QStringLiteral("alice"), State::Ignored);
+    FriendsViewController *friends = showFriends(ScreenHarness::Device::Tablet);
+    const auto topPresented = [friends] { return friends->presentedViewController(); };
+    const std::function<void()> opens[] = {
+        [friends] { ASSERT_TRUE(friends->performSegue(FriendsViewController::blackListSegue, friends)); },
+        [friends] { friends->present(new FVBaseNavigationController(new FriendsAddFriendViewController), true); },
+    };
+    for (const auto &open : opens) {
+        open();
+        harness->settle();
+        ASSERT_TRUE(topPresented());
+        EXPECT_TRUE(harness->layoutIsSound());
+        WindowInput::key(Qt::Key_Escape);
+        harness->settle();
+        EXPECT_FALSE(topPresented());
     }
 }

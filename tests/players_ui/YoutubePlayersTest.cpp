@@ -139,7 +139,7 @@ TEST_F(PhonePlayerTest, TheVideoWindowTakesOverAndClosingItRemovesThePlayer)
             screen->saveScreenshot(QStringLiteral("youtube-video-window"));
 
         if (byKey)
-            screen->pressKey(window, Qt::Key_Escape);
+            screen->pressKeyInWindow(Qt::Key_Escape);
         else
             screen->tap(window->closeButton());
         screen->settle();

@@ -1,12 +1,16 @@
 #include "platform/views/NavigationBar.h"
 
+#include "platform/foundation/Localization.h"
 #include "platform/views/Appearance.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
 
+#include <QLatin1Char>
 #include <QPainter>
+#include <QString>
+#include <QStringList>
 
 #include <cmath>
 
@@ -235,7 +239,7 @@ void NavigationBar::layoutSubviews()
     auto isFlexible = [](const View *view) { return view->property("platform.flexibleBarSpace").toBool(); };
     // Flexible spaces among the left items of a bar without a title share the room the items
     // leave, so the items after them stand at the bar's right end.
-    double fixedLeft = m_back ? widthOf(m_back) + kSpacing : 0;
+    double fixedLeft = 0;
     int flexibleCount = 0;
     for (const auto &view : std::as_const(m_left)) {
         if (view && isFlexible(view))
@@ -244,6 +248,22 @@ void NavigationBar::layoutSubviews()
             fixedLeft += widthOf(view) + kSpacing;
     }
     const bool titled = m_titleView || !m_title->text().isEmpty();
+    const double titleWidth = std::ceil(m_title->sizeThatFits(QSizeF()).width());
+    if (m_back) {
+        // A long back title gives way before the screen's own title is cut: "Back", then the
+        // chevron alone. A title view takes the room it is given.
+        const QString chevron = QStringLiteral("\u2039");
+        const QStringList backTitles{chevron + QLatin1Char(' ') + m_backTitle,
+                                     chevron + QLatin1Char(' ') + localized(QStringLiteral("Back")), chevron};
+        for (const QString &backTitle : backTitles) {
+            if (m_back->titleForState(Button::Normal) != backTitle)
+                m_back->setTitle(backTitle);
+            const double titleStart = kMargin + widthOf(m_back) + kSpacing + fixedLeft + flexibleCount * kSpacing;
+            if (m_titleView || !titled || titleWidth <= right - titleStart)
+                break;
+        }
+        fixedLeft += widthOf(m_back) + kSpacing;
+    }
     const double flexibleWidth =
         flexibleCount > 0 && !titled ? qMax(0.0, (right - kMargin - fixedLeft + kSpacing) / flexibleCount - kSpacing) : 0;
     double x = kMargin;
@@ -277,7 +297,7 @@ void NavigationBar::layoutSubviews()
         const double h = qMin(size.height(), area.height());
         m_titleView->setFrame(QRectF(slot.left(), (area.height() - h) / 2, slot.width(), h));
     }
-    m_title->setFrame(placeTitle(std::ceil(m_title->sizeThatFits(QSizeF()).width())));
+    m_title->setFrame(placeTitle(titleWidth));
 }
 
 } // namespace platform

@@ -23,13 +23,26 @@ const QColor kInsertGreen(52, 199, 89);
 
 } // namespace
 
+// Paints the cell's decorations; lets touches through to the cell.
+class TableViewCell::Decorations : public View {
+public:
+    explicit Decorations(const TableViewCell *cell) : m_cell(cell) { setUserInteractionEnabled(false); }
+
+protected:
+    void draw(QPainter &painter, const QRectF &rect) override { m_cell->drawDecorations(painter, rect); }
+
+private:
+    const TableViewCell *m_cell;
+};
+
 TableViewCell::TableViewCell(CellStyle style, const QString &reuseIdentifier, QWidget *parent)
-    : ReusableView(parent), m_style(style), m_contentView(new View), m_textLabel(new Label)
+    : ReusableView(parent), m_style(style), m_contentView(new View), m_decorations(new Decorations(this)), m_textLabel(new Label)
 {
     setReuseIdentifier(reuseIdentifier);
     setBackgroundColor(Qt::white);
     setFrame(QRectF(0, 0, 320, kDefaultHeight));
     addSubview(m_contentView);
+    addSubview(m_decorations);
     m_textLabel->setFont(Label::systemFont(17));
     m_contentView->addSubview(m_textLabel);
     if (style != CellStyle::Default) {
@@ -58,14 +71,14 @@ void TableViewCell::setAccessoryType(AccessoryType type)
 {
     m_accessoryType = type;
     setNeedsLayout();
-    update();
+    redraw();
 }
 
 void TableViewCell::setEditingAccessoryType(AccessoryType type)
 {
     m_editingAccessoryType = type;
     setNeedsLayout();
-    update();
+    redraw();
 }
 
 void TableViewCell::setAccessoryView(View *view)
@@ -120,7 +133,7 @@ void TableViewCell::updateSelectedBackground(bool animated)
     }
     if (!animated || !View::areAnimationsEnabled() || target > 0) {
         m_selectionOpacity = target;
-        update();
+        redraw();
         return;
     }
     // Fade the painted selection out, as a deselected row does.
@@ -131,7 +144,7 @@ void TableViewCell::updateSelectedBackground(bool animated)
     connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         if (!(m_selected || m_highlighted)) {
             m_selectionOpacity = value.toDouble();
-            update();
+            redraw();
         }
     });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
@@ -148,14 +161,14 @@ void TableViewCell::setEditing(bool editing, bool animated)
         View::animate(0.3, [this] { layoutSubviews(); });
     else
         setNeedsLayout();
-    update();
+    redraw();
 }
 
 void TableViewCell::setShowsReorderControl(bool shows)
 {
     m_showsReorderControl = shows;
     setNeedsLayout();
-    update();
+    redraw();
 }
 
 void TableViewCell::setShowingDeleteConfirmation(bool showing, const QString &title)
@@ -163,7 +176,7 @@ void TableViewCell::setShowingDeleteConfirmation(bool showing, const QString &ti
     m_showingDeleteConfirmation = showing;
     m_deleteTitle = title;
     setNeedsLayout();
-    update();
+    redraw();
 }
 
 void TableViewCell::setTableState(EditingStyle style, bool separatorVisible, const QColor &separatorColor)
@@ -174,7 +187,7 @@ void TableViewCell::setTableState(EditingStyle style, bool separatorVisible, con
     m_separatorVisible = separatorVisible;
     m_separatorColor = separatorColor;
     setNeedsLayout();
-    update();
+    redraw();
 }
 
 void TableViewCell::setIndentationLevel(int level)
@@ -192,7 +205,7 @@ void TableViewCell::setIndentationWidth(double width)
 void TableViewCell::setSeparatorInset(const QMarginsF &inset)
 {
     m_separatorInset = inset;
-    update();
+    redraw();
 }
 
 void TableViewCell::prepareForReuse()
@@ -299,6 +312,7 @@ void TableViewCell::layoutSubviews()
         m_backgroundView->setFrame(area);
     if (m_selectedBackgroundView)
         m_selectedBackgroundView->setFrame(area);
+    m_decorations->setFrame(area);
     m_contentView->setFrame(contentRect());
     layoutLabels();
     if (m_accessoryView) {
@@ -354,6 +368,15 @@ void TableViewCell::draw(QPainter &painter, const QRectF &rect)
         painter.fillRect(rect, kSelectionGray);
         painter.setOpacity(1.0);
     }
+    if (m_separatorVisible) {
+        painter.setPen(QPen(m_separatorColor, 0.5));
+        const double y = rect.height() - 0.25;
+        painter.drawLine(QPointF(m_separatorInset.left(), y), QPointF(rect.width() - m_separatorInset.right(), y));
+    }
+}
+
+void TableViewCell::drawDecorations(QPainter &painter, const QRectF &rect) const
+{
     const double h = rect.height();
     const QColor tint = tintColor();
     QPen pen(QColor(199, 199, 204), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -403,11 +426,12 @@ void TableViewCell::draw(QPainter &painter, const QRectF &rect)
         painter.setPen(Qt::white);
         painter.drawText(button, Qt::AlignCenter, m_deleteTitle);
     }
-    if (m_separatorVisible) {
-        painter.setPen(QPen(m_separatorColor, 0.5));
-        const double y = h - 0.25;
-        painter.drawLine(QPointF(m_separatorInset.left(), y), QPointF(rect.width() - m_separatorInset.right(), y));
-    }
+}
+
+void TableViewCell::redraw()
+{
+    update();
+    m_decorations->update();
 }
 
 } // namespace platform

@@ -97,9 +97,15 @@ private:
     // The painted accessory of the current mode, None while a custom view or the delete
     // confirmation takes its place.
     AccessoryType shownAccessoryType() const;
+    // Accessories, editing controls and the delete button, painted by a view above the
+    // (selected) background so a selected row keeps them.
+    class Decorations;
+    void drawDecorations(QPainter &painter, const QRectF &rect) const;
+    void redraw();
 
     CellStyle m_style;
     View *m_contentView;
+    View *m_decorations;
     Label *m_textLabel;
     Label *m_detailTextLabel = nullptr;
     ImageView *m_imageView = nullptr;

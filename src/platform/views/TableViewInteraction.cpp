@@ -120,25 +120,42 @@ void TableView::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    // Return and Space act on the selected row as a tap on it would.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+        && m_allowsSelection) {
+        const IndexPath selected = indexPathForSelectedRow();
+        if (selected.isValid() && selected.row() < numberOfRowsInSection(selected.section())) {
+            event->accept();
+            selectRowByUser(selected);
+            return;
+        }
+    }
     const bool up = event->key() == Qt::Key_Up;
     if ((!up && event->key() != Qt::Key_Down) || !m_allowsSelection || numberOfSections() == 0) {
         ScrollView::keyPressEvent(event);
         return;
     }
     event->accept();
-    // The row after (or before) the selected one, across sections; the first (last) when none.
+    // The arrows only move the highlight: landing on a row must not open it ("Show more" would expand).
+    // The row after (or before) the selected one, across sections; the first (last) when none;
+    // rows the delegate will not highlight are stepped over.
     const int sections = numberOfSections();
     const IndexPath current = indexPathForSelectedRow();
     int section = current.isValid() ? current.section() : (up ? sections - 1 : 0);
     int row = current.isValid() ? current.row() + (up ? -1 : 1) : (up ? numberOfRowsInSection(section) - 1 : 0);
-    while (row < 0 || row >= numberOfRowsInSection(section)) {
-        section += up ? -1 : 1;
-        if (section < 0 || section >= sections)
-            return;
-        row = up ? numberOfRowsInSection(section) - 1 : 0;
+    for (;;) {
+        while (row < 0 || row >= numberOfRowsInSection(section)) {
+            section += up ? -1 : 1;
+            if (section < 0 || section >= sections)
+                return;
+            row = up ? numberOfRowsInSection(section) - 1 : 0;
+        }
+        if (!m_delegate || m_delegate->shouldHighlightRowAtIndexPath(this, IndexPath(section, row)))
+            break;
+        row += up ? -1 : 1;
     }
     const IndexPath next(section, row);
-    selectRowByUser(next);
+    selectRowAtIndexPath(next, false, ScrollPosition::None);
     scrollToRowAtIndexPath(next, ScrollPosition::None, false);
 }
 

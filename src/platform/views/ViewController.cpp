@@ -3,6 +3,7 @@
 #include "platform/views/Touch.h"
 
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
@@ -12,6 +13,8 @@
 #include "platform/views/View.h"
 
 #include <QEvent>
+#include <QList>
+#include <QString>
 
 namespace platform {
 
@@ -277,9 +280,34 @@ void ViewController::endAppearanceTransition()
 
 bool ViewController::cancelByKey()
 {
-    if (!m_presentation || m_modalStyle != ModalPresentationStyle::Popover)
+    if (m_presentation && m_modalStyle == ModalPresentationStyle::Popover) {
+        m_presentation->outsideTap();
+        return true;
+    }
+    if (!m_presenting)
         return false;
-    m_presentation->outsideTap();
+    ViewController *shown = this;
+    if (auto *navigation = dynamic_cast<NavigationController *>(this); navigation && navigation->topViewController())
+        shown = navigation->topViewController();
+    return shown->cancelSheetByKey();
+}
+
+bool ViewController::cancelSheetByKey()
+{
+    QList<BarButtonItem *> items = navigationItem()->leftBarButtonItems();
+    items += navigationItem()->rightBarButtonItems();
+    const auto find = [&items](BarButtonItem::SystemItem kind, const QString &title) -> BarButtonItem * {
+        for (BarButtonItem *item : items)
+            if (item && item->isEnabled() && (item->systemItem() == kind || (!title.isEmpty() && item->title() == title)))
+                return item;
+        return nullptr;
+    };
+    BarButtonItem *button = find(BarButtonItem::SystemItem::Cancel, localized(QStringLiteral("Cancel")));
+    if (!button)
+        button = find(BarButtonItem::SystemItem::Done, localized(QStringLiteral("Done")));
+    if (!button)
+        return false;
+    button->trigger();
     return true;
 }
 

@@ -113,8 +113,12 @@ public:
     // The window's size is about to change (rotation, idiom switch).
     virtual void viewWillTransitionToSize(const QSizeF &size);
     // The Escape key, meant as "cancel what is on top": true when this controller took it. A
-    // popover closes as a tap outside it would close it.
+    // popover closes as a tap outside it would close it; a presented screen (or the top of a
+    // presented navigation) hears cancelSheetByKey.
     virtual bool cancelByKey();
+    // Escape on a presented screen: by default its bar's Cancel button, else its Done button,
+    // as a click on it; false when it has neither. Screens whose Cancel is no bar item say so here.
+    virtual bool cancelSheetByKey();
 
     // Raw touches passed on by the view; by default on to the view's superview.
     virtual void touchesBegan(const Touch &touch);

@@ -390,9 +390,19 @@ TEST(InputPath, KeyboardMovesTheTableSelectionScrollsPagesAndActivatesTheFocused
     TableView &table = scene.table;
     EventSimulator::pressKey(&table, Qt::Key_Down);
     EventSimulator::pressKey(&table, Qt::Key_Down);
+    EventSimulator::pressKey(&table, Qt::Key_Down);
     EventSimulator::pressKey(&table, Qt::Key_Up);
-    EXPECT_EQ(log, (Log{"select row 0", "select row 1"}));
-    EXPECT_EQ(table.indexPathForSelectedRow(), IndexPath(0, 0));
+    // The arrows used to open every row they landed on.
+    EXPECT_TRUE(log.isEmpty()) << "the arrows move the highlight only";
+    EXPECT_EQ(table.indexPathForSelectedRow(), IndexPath(0, 1));
+    EXPECT_TRUE(table.cellForRowAtIndexPath(IndexPath(0, 1))->isSelected());
+    EXPECT_FALSE(table.cellForRowAtIndexPath(IndexPath(0, 2))->isSelected());
+    EventSimulator::pressKey(&table, Qt::Key_Return);
+    EXPECT_EQ(log, Log{"select row 1"}) << "Return opens the highlighted row as a tap would";
+    log.clear();
+    EventSimulator::pressKey(&table, Qt::Key_Down);
+    EventSimulator::pressKey(&table, Qt::Key_Space);
+    EXPECT_EQ(log, Log{"select row 2"});
     EventSimulator::pressKey(&table, Qt::Key_PageDown);
     EXPECT_EQ(table.contentOffset().y(), 360);
     EventSimulator::pressKey(&table, Qt::Key_PageUp);

@@ -234,15 +234,20 @@ TEST(NavigationBarTitle, TakesTheRoomBetweenTheItems)
         QString title;
         bool whole;
         bool centred;
+        QString backShown; // what the back button reads once the title has its room
     };
     const QList<Case> cases = {
-        {390, QStringLiteral("Settings"), QString(), QStringLiteral("Prompt for Personalization"), true, false},
-        {390, QStringLiteral("Settings"), QString(), QStringLiteral("Synchronization Options"), true, false},
-        {320, QStringLiteral("Settings"), QString(), QStringLiteral("Synchronization Options"), false, false},
-        {320, QStringLiteral("Back"), QStringLiteral("Edit"), QStringLiteral("Details"), true, true},
-        {375, QString(), QStringLiteral("Done"), QStringLiteral("Statistics"), true, true},
-        {768, QStringLiteral("Collection Settings"), QStringLiteral("Save"), QStringLiteral("Synchronization Options"), true, true},
-        {200, QStringLiteral("Settings"), QStringLiteral("Save"), QStringLiteral("Synchronization Options"), false, false},
+        {390, QStringLiteral("Settings"), QString(), QStringLiteral("Prompt for Personalization"), true, false, QStringLiteral("\u2039 Settings")},
+        {390, QStringLiteral("Settings"), QString(), QStringLiteral("Synchronization Options"), true, false, QStringLiteral("\u2039 Settings")},
+        // A back title that leaves the title too little room gives way to "Back", then to the chevron.
+        {320, QStringLiteral("Settings"), QString(), QStringLiteral("Synchronization Options"), true, false, QStringLiteral("\u2039 Back")},
+        {320, QStringLiteral("Collection Settings"), QString(), QStringLiteral("Digital Copies"), true, true, QStringLiteral("\u2039 Back")},
+        {270, QStringLiteral("Settings"), QString(), QStringLiteral("Synchronization Options"), true, false, QStringLiteral("\u2039")},
+        {320, QStringLiteral("Back"), QStringLiteral("Edit"), QStringLiteral("Details"), true, true, QStringLiteral("\u2039 Back")},
+        {375, QString(), QStringLiteral("Done"), QStringLiteral("Statistics"), true, true, QString()},
+        {768, QStringLiteral("Collection Settings"), QStringLiteral("Save"), QStringLiteral("Synchronization Options"), true, true, QStringLiteral("\u2039 Collection Settings")},
+        // With only the chevron left the title is cut.
+        {200, QStringLiteral("Settings"), QStringLiteral("Save"), QStringLiteral("Synchronization Options"), false, false, QStringLiteral("\u2039")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title.toStdString() + " at " + std::to_string(int(c.width)));
@@ -265,6 +270,7 @@ TEST(NavigationBarTitle, TakesTheRoomBetweenTheItems)
         const double natural = title->sizeThatFits(QSizeF()).width();
         EXPECT_EQ(frame.width() >= natural, c.whole) << frame.width() << " for " << natural;
         EXPECT_EQ(qAbs(frame.center().x() - c.width / 2) < 1, c.centred) << frame.left();
+        EXPECT_EQ(bar.backButton() ? bar.backButton()->titleForState(Button::Normal) : QString(), c.backShown);
         // Never under an item.
         if (bar.backButton()) {
             EXPECT_GE(frame.left(), bar.backButton()->frame().right());

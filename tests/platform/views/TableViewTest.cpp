@@ -8,9 +8,13 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Switch.h"
 #include "platform/views/TableView.h"
+#include "platform/views/TableViewCell.h"
 #include "platform/views/TableViewHeaderFooterView.h"
+#include "platform/views/View.h"
 
+#include <QColor>
 #include <QHash>
+#include <QImage>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -452,6 +456,33 @@ TEST(TableViewCellStyles, TheEditingAccessoryShowsOnlyWhileEditing)
     cell.layoutIfNeeded();
     EXPECT_EQ(cell.contentView()->frame().width(), plainWidth);
     EXPECT_TRUE(cell.accessoryButtonRect().isEmpty());
+}
+
+// The selected background used to cover the painted chevron of a row whose selection stays.
+TEST(TableViewCellStyles, ASelectedRowKeepsItsAccessoryOverTheSelectedBackground)
+{
+    const QColor selectedColours[] = {QColor::fromRgbF(0.85, 0.85, 0.87), QColor::fromRgbF(0.22, 0.22, 0.22)};
+    for (const QColor &selectedColour : selectedColours) {
+        SCOPED_TRACE(selectedColour.name().toStdString());
+        TableViewCell cell;
+        cell.setFrame(QRectF(0, 0, 320, 44));
+        cell.setAccessoryType(TableViewCell::AccessoryType::DisclosureIndicator);
+        auto *selected = new View;
+        selected->setBackgroundColor(selectedColour);
+        cell.setSelectedBackgroundView(selected);
+        cell.setSelected(true, false);
+        cell.show();
+        cell.layoutIfNeeded();
+        const QImage drawn = cell.grab().toImage();
+        int chevron = 0;
+        for (int y = 0; y < 44; ++y)
+            for (int x = int(cell.contentView()->frame().right()); x < 320; ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                chevron += qAbs(c.red() - selectedColour.red()) + qAbs(c.green() - selectedColour.green())
+                               + qAbs(c.blue() - selectedColour.blue()) > 30;
+            }
+        EXPECT_GT(chevron, 10) << "the chevron shows over the selected background";
+    }
 }
 
 TEST(TableViewCellStyles, AnImageMovesTheLabelsRightOfIt)
