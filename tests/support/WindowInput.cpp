@@ -167,6 +167,9 @@ void wheel(platform::View *view, const QPointF &point, int notches)
     QWidget *target = widgetAtGlobal(view, global);
     QWheelEvent event(target->mapFromGlobal(global), global, QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Each turn gets a time of its own: the dispatcher takes two wheel events at one point and
+    // time for copies of one, so turns without a stamp after the first never arrived.
+    event.setTimestamp(quint64(stamp(0)));
     QApplication::sendEvent(target, &event);
 }
 

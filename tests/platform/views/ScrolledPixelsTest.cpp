@@ -314,5 +314,18 @@ TEST(ScrolledPixels, AWheelNotchPaintsOnlyWhatComesIntoView)
     screen.harness.settle();
 }
 
+// Turns of the wheel at one point used to share a time, and all but the first were dropped as
+// copies of it: a test's second notch never arrived.
+TEST(ScrolledPixels, EveryWheelTurnAtOnePointArrives)
+{
+    TableScreen screen(ScreenHarness::Theme::White, Qt::white);
+    const double top = screen.table->bounds().top();
+    for (int turn = 1; turn <= 3; ++turn) {
+        screen.wheel(1);
+        screen.harness.settle();
+        EXPECT_EQ(screen.table->bounds().top() - top, 60 * turn) << "after turn " << turn;
+    }
+}
+
 } // namespace
 } // namespace scrolled_pixels_test
