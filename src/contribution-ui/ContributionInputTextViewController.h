@@ -4,6 +4,8 @@
 #include "contribution-ui/ContributionHelpHeaderTable.h"
 #include "contribution/model/InputTextDataType.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/views/Label.h"
+#include "platform/views/Switch.h"
 #include "platform/views/TextField.h"
 
 #include <QList>
@@ -14,8 +16,6 @@
 #include <optional>
 
 namespace platform {
-class Label;
-class Switch;
 class TableView;
 class View;
 } // namespace platform

@@ -323,7 +323,7 @@ TEST_F(CollectionListArrangementTest, WatchTimesReadFromTheRowAsFromTheRecord)
 {
     const char *const texts[] = {"", "1700000000", "1700000000,1600000000", ",,5,", "-7,3", "0012,13", "-0",
                                  " 100,50", "100 ,50", "1e3,2000", "10.5,11", "+4,9", "-", "abc,5", "999999999999999",
-                                 "1234567890123456", "90071992547409930", "1,\xc2\xa0" "2"};
+                                 "1234567890123456", "90071992547409930", ("1,\xc2\xa0" "2")};
     for (const char *text : texts) {
         const auto record = disc("W", {{"conc_watched_dates", QString::fromUtf8(text)}});
         EXPECT_EQ(RecordDisplay::lastWatchedDateInt(QByteArrayView(text)), RecordDisplay::lastWatchedDateInt(*record)) << text;
