@@ -473,13 +473,6 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     std::vector<std::optional<CatalogueQuery>> queries;
     for (const QString &table : tables)
         queries.push_back(listQuery(table, request, sorting));
-    const bool ascending = defaults.collectionSortDirection() == 0;
-    const QString key = CollectionListArrangement::heldKey(sorting, ascending);
-    // A switch to a third arrangement lets the other list go once it is made: let it go now, so
-    // that the new list is made in its memory rather than beside it.
-    if (!request.searchString && m_held && !m_held->searched && !m_held->key.isEmpty() && !key.isEmpty()
-        && m_held->key != key && m_heldOther && m_heldOther->key != key)
-        platform::DispatchQueue::global().async([released = std::exchange(m_heldOther, nullptr)] {});
     std::vector<Fetched> fetched(size_t(tables.size()));
     if (!searchHeldRows(queries, request, sorting, generation, fetched) && !heldOtherRows(queries, request, sorting, generation, fetched)) {
         fetched.assign(size_t(tables.size()), Fetched());
@@ -497,6 +490,8 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     size_t count = 0;
     for (const Fetched &table : fetched)
         count += table.rows.size();
+    const bool ascending = defaults.collectionSortDirection() == 0;
+    const QString key = CollectionListArrangement::heldKey(sorting, ascending);
     // A list that grows again (a search ended) starts from the last one without a search.
     const Held *held = m_held && m_held->count < count && m_heldUnsearched ? m_heldUnsearched.get() : m_held.get();
     // A switch between two arrangements: the shown one becomes the other, kept for a switch back.
@@ -509,13 +504,6 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     std::vector<ChangedTitle> changed;
     makeRecords(fetched, held, request, heldIndex, changed);
     const bool sameArrangement = held && !key.isEmpty() && held->key == key;
-    if (m_heldOther && sameArrangement && held == m_held.get()) {
-        // Most rows changed (read again, a genre renamed across the list): the other list would
-        // give few records back and keeps the old rows alive. Let go before this list is made.
-        const auto taken = size_t(std::count_if(heldIndex.cbegin(), heldIndex.cend(), [](qint32 i) { return i >= 0; }));
-        if (taken < held->count - held->count / 8)
-            platform::DispatchQueue::global().async([released = std::exchange(m_heldOther, nullptr)] {});
-    }
     const QString notSpecified = m_manager.collectionList().notSpecifiedSectionTitle();
     // Every title taken over where it was, under the same order and sections made of the rows
     // alone: the last list is this one, and the records just made are dropped again.
@@ -643,6 +631,12 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     std::vector<std::shared_ptr<const Held>> released;
     if (switched) {
         released.push_back(std::exchange(m_heldOther, m_held));
+    } else if (m_heldOther && sameArrangement && held == m_held.get()) {
+        // Most rows changed (read again, a genre renamed across the list): the other list would
+        // give few records back and keeps the old rows alive.
+        const auto taken = size_t(std::count_if(heldIndex.cbegin(), heldIndex.cend(), [](qint32 i) { return i >= 0; }));
+        if (taken < held->count - held->count / 8)
+            released.push_back(std::exchange(m_heldOther, nullptr));
     }
     if (!next->searched) {
         released.push_back(std::exchange(m_heldUnsearched, nullptr));
