@@ -14,6 +14,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
@@ -48,15 +49,31 @@ bool isSeries(const CollectionItemPtr &item)
     return std::dynamic_pointer_cast<SerieItem>(item) != nullptr;
 }
 
-// Copies of the titles that are not TV series: a series is never lent or marked watched as a
-// whole. The published list keeps showing what is stored until the synchroniser's rebuild.
-CollectionItemList copiesWithoutSeries(const CollectionItemList &items)
+// Copies of the titles as stored. A list record holds only what the list shows, and an upload
+// sends a title's whole personal data: from a list record it cleared the purchase, the value and
+// the condition on the service. A title that cannot be read is left out, and the log says why.
+// The published list keeps showing what is stored until the synchroniser's rebuild.
+CollectionItemList storedCopies(const CollectionItemList &items, bool withSeries)
 {
     CollectionItemList copies;
-    for (const CollectionItemPtr &item : items)
-        if (item && !isSeries(item))
-            copies.append(item->copy());
+    for (const CollectionItemPtr &item : items) {
+        if (!item || (!withSeries && isSeries(item)))
+            continue;
+        CollectionItemPtr copy = item->copy();
+        if (const platform::Status loaded = copy->loadFromDatabase(); !loaded.ok()) {
+            platform::logLine(QStringLiteral("Title %1 left out of the change, not read from the database: %2")
+                                  .arg(item->serviceId(), loaded.error().localizedDescription()));
+            continue;
+        }
+        copies.append(copy);
+    }
     return copies;
+}
+
+// A series is never lent or marked watched as a whole.
+CollectionItemList copiesWithoutSeries(const CollectionItemList &items)
+{
+    return storedCopies(items, false);
 }
 
 // Field types past "_exclude_online_collection" are shown only and have no key to upload.
@@ -354,7 +371,7 @@ platform::ViewController *CollectionMenuActions::makeBatchEditor()
 {
     // The part goes with the screen.
     QPointer<platform::ViewController> self(&m_screen);
-    return makeBatchPersonalDataEditor(VOVovazuduZeridav::sharedManager().favourites().checkedItems(),
+    return makeBatchPersonalDataEditor(storedCopies(VOVovazuduZeridav::sharedManager().favourites().checkedItems(), true),
                                        [this, self](platform::ViewController *, const CollectionItemList &items,
                                                     const QList<PersonalDataFieldType> &fieldTypes) {
                                            if (self)

@@ -5,10 +5,16 @@
 
 #include "collection-ui/CollectionMenuActions.h"
 #include "database/VOVovazuduZeridav.h"
+#include "model/DiscItem.h"
 #include "model/MovieItem.h"
+#include "personal/FVLentToViewController.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "personal/PersonalScreens.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+#include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 
@@ -132,6 +138,55 @@ TEST_F(CollectionMenuActionsTest, TheBatchEditorOpensOnlyOnAScreenStillOnShow)
     ASSERT_TRUE(editor);
     ASSERT_EQ(editor->collectionItems().size(), 1);
     EXPECT_EQ(editor->collectionItems().first()->serviceId(), QStringLiteral("M7002"));
+}
+
+// A list record holds only what the list shows, and an upload sends a title's whole personal
+// data: lending a checked title cleared its purchase and condition on the service and, by the
+// reload after it, in the catalogue; the batch editor showed them as not set.
+TEST_F(CollectionMenuActionsTest, BatchChangesStartFromTheStoredTitle)
+{
+    const QString id = QStringLiteral("D5001");
+    storeDisc(id);
+    auto stored = DiscItem::discTitleWithServiceId(id);
+    ASSERT_TRUE(stored->loadFromDatabase().ok());
+    stored->setDataValue(12.5, QStringLiteral("_purchase_price"));
+    stored->setDataValue(QStringLiteral("Good"), QStringLiteral("_condition"));
+    ASSERT_TRUE(offMain([&] { return stored->uploadPersonalDataKeys(std::nullopt); }).ok());
+    ASSERT_TRUE(stored->saveToDatabase().ok());
+    markSynchronized();
+    for (const CollectionItemPtr &item : rebuildList()->queue)
+        if (item->serviceId() == id)
+            item->setUserInfoValue(1, QStringLiteral("_checked"));
+    ScreenHarness screen;
+    RecordingHostScreen *host = showHost(screen);
+
+    host->actions.editPersonalDataOfCheckedCollectionItems();
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&] { return !host->pushed.isEmpty(); }));
+    auto *editor = dynamic_cast<PersonalDataEditorViewController *>(host->pushed.last());
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->collectionItems().size(), 1);
+    EXPECT_EQ(editor->collectionItems().first()->value(QStringLiteral("_purchase_price")).toDouble(), 12.5);
+    EXPECT_EQ(editor->collectionItems().first()->value(QStringLiteral("_condition")).toString(), QStringLiteral("Good"));
+
+    host->actions.lentCheckedCollectionItems();
+    screen.settle();
+    auto *lend = dynamic_cast<FVLentToViewController *>(host->pushed.takeLast());
+    ASSERT_TRUE(lend);
+    // Shown as the menu would, the name typed as a person does.
+    host->present(new platform::NavigationController(lend), false);
+    screen.settle();
+    screen.clickInWindow(lend->nameTextField());
+    screen.typeInWindow(QStringLiteral("Anna"));
+    lend->navigationItem()->rightBarButtonItem()->trigger();
+    screen.advance(2000);
+    waitForIdle();
+    const QMap<QString, QString> sent = service->account(username).personal.value(id);
+    EXPECT_EQ(sent.value(QStringLiteral("LentTo")), QStringLiteral("Anna"));
+    EXPECT_EQ(sent.value(QStringLiteral("PurchasePrice")).toDouble(), 12.5);
+    EXPECT_EQ(sent.value(QStringLiteral("Condition")), QStringLiteral("Good"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from disc_items where id_on_server = '%1' and _purchase_price = 12.5 "
+                                   "and _condition = 'Good' and _lent_to = 'Anna'").arg(id)),
+              1);
 }
 
 } // namespace

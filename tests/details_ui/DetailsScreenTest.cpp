@@ -15,6 +15,8 @@
 #include "platform/views/Button.h"
 #include "platform/views/CollectionViewFlowLayout.h"
 #include "platform/views/Image.h"
+#include "platform/views/ImageView.h"
+#include "platform/foundation/Device.h"
 #include "platform/views/IndexPath.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
@@ -35,8 +37,13 @@
 #include "ui/controls/ProgressView.h"
 #include "ui/controls/RatingView.h"
 #include "ui/theme/ThemeKeys.h"
+#include "support/JpegBytes.h"
 
+#include <QColor>
 #include <QPointF>
+#include <QRect>
+#include <QScopeGuard>
+#include <QSize>
 #include <QWidget>
 #include <QRectF>
 #include <QString>
@@ -150,6 +157,33 @@ TEST_F(DetailsScreenTest, ASearchResultAndAFriendsCopyLoadFromTheServiceWithoutP
     EXPECT_FALSE(details->detailsContentProvider().sectionIndex(DetailsSectionType::Case::personalData));
     EXPECT_EQ(details->itemObj()->serviceRating().toDouble(), 9.5);
     EXPECT_EQ(count(QStringLiteral("select count(*) from disc_items where id_on_server = 'D5001' and rating = 9.5")), 0);
+}
+
+// A friend's title as the demo service names it, opened on a tablet of scale 1, which asks for
+// the big thumbnail: the demo's titles offered no such size and showed the placeholder where
+// their friends' list had shown the cover.
+TEST_F(DetailsScreenTest, AFriendsTitleShowsItsCoverOnTheTablet)
+{
+    const double scale = platform::Device::scale();
+    const auto restore = qScopeGuard([scale] { platform::Device::setScale(scale); });
+    const QString id = service->addGeneratedDiscTitles(QStringLiteral("DJ"), 1).first();
+    const QColor red(220, 30, 30);
+    service->renameDiscTitle(id, QStringLiteral("Amber 1"),
+                             service->addImage(QStringLiteral("dj1s.jpg"), plainJpeg(QSize(280, 400), red)));
+    auto friendsTitle = DiscItem::discTitleWithServiceId(id);
+    friendsTitle->setUser(friendUser());
+    // Set once the harness has taken its device's scale.
+    auto *details = open(friendsTitle, ScreenHarness::Device::Tablet, ScreenHarness::Theme::White,
+                         [](FVCollectionItemDetailsViewController &) { platform::Device::setScale(1); });
+    ASSERT_FALSE(details->recordLoader().isInCollection());
+    DetailsTopViewCollectionViewCell *top = details->collectionContent().findDetailsTopViewCollectionViewCell();
+    ASSERT_TRUE(top);
+    platform::ImageView *cover = top->coverBoxedImageView();
+    const QRect drawn = cover->convertRectTo(cover->bounds(), &screen().window()).toRect();
+    const QColor middle = screen().shownOnScreen().pixelColor(drawn.center());
+    EXPECT_LT(qAbs(middle.red() - red.red()) + qAbs(middle.green() - red.green()) + qAbs(middle.blue() - red.blue()), 40)
+        << "the cover, not the placeholder: " << middle.name().toStdString();
+    EXPECT_TRUE(screen().layoutIsSound());
 }
 
 // The phone's list of stored discs, each row's second line showing the rating the list shows.

@@ -2,11 +2,16 @@
 
 #include "personal/ItemEditorWatchedTableViewCell.h"
 #include "personal/ItemsEditor.h"
+#include "personal/PersonalLookups.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
+#include "platform/views/PopoverPresentation.h"
 #include "platform/views/TableView.h"
+#include "platform/views/TextField.h"
+#include "platform/views/ViewController.h"
+#include "ui/controls/ChooserWithTextField.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -105,6 +110,62 @@ TEST_F(ItemsEditorTest, CategoriesDifferingInCaseAreAddedExactOnesRefused)
     editor->savePressed();
     ASSERT_EQ(saved.size(), 1);
     EXPECT_TRUE(saved.first().isEmpty());
+}
+
+// On the tablet the editor is a popover. The category chooser it pushes used to show in the
+// editor's one-row bubble, its field and list cut off; and the added category stayed below the
+// bubble's edge after the chooser went.
+TEST_F(ItemsEditorTest, ThePopoverTakesTheSizeOfEachScreenItShows)
+{
+    struct Restore {
+        ~Restore() { PersonalLookups::reset(); }
+    } restore;
+    PersonalLookups::shared().categories = [] {
+        return QVariantList{QVariantMap{{"name_localized", "Classics"}}, QVariantMap{{"name_localized", "Kids"}}};
+    };
+    ScreenHarness harness(ScreenHarness::Device::Tablet);
+    auto *root = new platform::ViewController;
+    harness.show(root);
+    auto *editor = new ItemsEditor({}, QStringLiteral("T1"), ItemsEditorMode::ItemsEditorModeCategories,
+                                   [this](const QVariantList &list) { saved.append(list); });
+    auto *navigation = new platform::NavigationController(editor);
+    navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
+    navigation->popoverPresentationController()->setSourceView(root->view());
+    navigation->popoverPresentationController()->setSourceRect(QRectF(100, 200, 200, 40));
+    root->present(navigation, true);
+    harness.settle();
+    // What the bubble shows of a view, in window points.
+    const auto shown = [&](platform::View *view) {
+        const QRectF bubble = navigation->popoverPresentationController()->frameInWindow();
+        return view->convertRectTo(view->bounds(), &harness.window()).intersected(bubble).size();
+    };
+
+    // Every row of the screen on top has a cell, drawn whole inside the bubble, without scrolling.
+    const auto showsEveryRow = [&](platform::TableView *table) {
+        for (int section = 0; section < table->numberOfSections(); ++section)
+            for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
+                SCOPED_TRACE(testing::Message() << "row " << section << "." << row);
+                platform::TableViewCell *cell = table->cellForRowAtIndexPath({section, row});
+                ASSERT_TRUE(cell);
+                EXPECT_EQ(shown(cell), cell->bounds().size());
+            }
+    };
+
+    harness.clickInWindow(ScreenHarness::cellAt(editor->tableView(), 0, 0));
+    harness.settle();
+    auto *chooser = dynamic_cast<ChooserWithTextField *>(navigation->topViewController());
+    ASSERT_TRUE(chooser);
+    showsEveryRow(chooser->tableView());
+    EXPECT_TRUE(harness.layoutIsSound());
+
+    platform::TableViewCell *kids = chooser->tableView()->cellForRowAtIndexPath({1, 1});
+    ASSERT_TRUE(kids);
+    harness.clickInWindow(kids);
+    harness.settle();
+    ASSERT_EQ(navigation->topViewController(), editor);
+    ASSERT_EQ(editor->tableView()->numberOfRowsInSection(0), 2);
+    showsEveryRow(editor->tableView());
+    EXPECT_TRUE(harness.layoutIsSound());
 }
 
 TEST_F(ItemsEditorTest, SavesScreenshots)

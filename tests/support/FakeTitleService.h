@@ -274,7 +274,8 @@ public:
     // Changes the catalogue node whose "ID" or "Id" is `id` (episodes included) in place.
     void changeTitle(const QString &id, const std::function<void(Node &)> &change);
     // Names a disc title and gives it a front cover in its list entry and in its load reply alike
-    // (the generated titles come with "Generated Title N" and no cover).
+    // (the generated titles come with "Generated Title N" and no cover), in each size a load
+    // may ask for: a tablet asks for the big thumbnail.
     void renameDiscTitle(const QString &id, const QString &name, const QString &cover);
 
     // Another device of the account (FakeTitleServiceDevice.cpp). Each change moves the

@@ -246,7 +246,9 @@ void FakeTitleService::renameDiscTitle(const QString &id, const QString &name, c
             load.children.removeIf([](const Node &field) { return field.name == QLatin1String("Covers"); });
             load.children.append(Node{QStringLiteral("Covers"), {}, {},
                                       {Node{QStringLiteral("Front"),
-                                            {{QStringLiteral("Thumb"), cover}, {QStringLiteral("Medium"), cover}},
+                                            {{QStringLiteral("Thumb"), cover},
+                                             {QStringLiteral("BigThumb"), cover},
+                                             {QStringLiteral("Medium"), cover}},
                                             cover,
                                             {}}}});
         }

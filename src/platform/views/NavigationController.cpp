@@ -314,6 +314,11 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
             toGuard->didMoveToParentViewController(this);
         if (m_delegate && toGuard)
             m_delegate->didShowViewController(this, toGuard, animated);
+        // A popover takes the size the new top screen asks for, as it did for the first one;
+        // a screen that asks for none keeps the size the popover has.
+        if (toGuard && toGuard == topViewController() && ViewController::preferredContentSize().isEmpty()
+            && !toGuard->preferredContentSize().isEmpty())
+            Q_EMIT preferredContentSizeChanged(preferredContentSize());
     };
 
     if (!animated) {
