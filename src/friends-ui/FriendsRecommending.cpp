@@ -1,17 +1,17 @@
-// The friends screen's actions on the people it lists: answering, blocking and cancelling
-// requests and friendships, and finding or recommending new friends.
+#include "friends-ui/FriendsRecommending.h"
+
 #include "friends-ui/FriendsViewController.h"
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
-#include "settings/ErrorAlert.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/Storyboard.h"
+#include "platform/views/ViewController.h"
 #include "ui/services/MailComposer.h"
 
 #include <QPointer>
-#include <QVariantMap>
+#include <utility>
 
 namespace {
 
@@ -22,112 +22,57 @@ QString recommendationText()
     return platform::localized(QStringLiteral("I would like to become friends with you on %@.")).replace(QStringLiteral("%@"), productName);
 }
 
-QVariantMap keyParams(const std::shared_ptr<BaseFriendUser> &user)
-{
-    return {{QStringLiteral("key"), user ? user->confirmKey() : QString()}};
-}
-
 } // namespace
 
-// ---- commands
+FriendsRecommending::FriendsRecommending(platform::ViewController &screen, Host host) : m_screen(screen), m_host(std::move(host)) {}
 
-void FriendsViewController::sendRelationCommand(
-    void (FriendsNetworkManager::*command)(const QVariantMap &, FriendsNetworkManager::ErrorCompletion),
-    const std::shared_ptr<BaseFriendUser> &user)
-{
-    if (!user)
-        return;
-    QPointer<FriendsViewController> self(this);
-    (FriendsNetworkManager::sharedManager().*command)(keyParams(user), [self](const platform::Error &error) {
-        if (!self)
-            return;
-        if (!error.isNull()) {
-            ErrorAlert::showInAlertView(error);
-            return;
-        }
-        self->updateData();
-    });
-}
-
-void FriendsViewController::confirmUserButtonDidPress(platform::Control *sender)
-{
-    sendRelationCommand(&FriendsNetworkManager::approveFriendWithConfirmKey, userAtIndexPath(indexPathForControl(sender)));
-}
-
-void FriendsViewController::ignoreUserButtonDidPress(platform::Control *sender)
-{
-    sendRelationCommand(&FriendsNetworkManager::ignoreFriendRequestWithConfirmKey, userAtIndexPath(indexPathForControl(sender)));
-}
-
-void FriendsViewController::blockUserButtonDidPress(platform::Control *sender)
-{
-    sendRelationCommand(&FriendsNetworkManager::blockFriendRequestWithConfirmKey, userAtIndexPath(indexPathForControl(sender)));
-}
-
-void FriendsViewController::deleteFriendButtonDidPress(platform::Control *sender)
-{
-    deleteFriend(std::dynamic_pointer_cast<FriendUser>(userAtIndexPath(indexPathForControl(sender))));
-}
-
-void FriendsViewController::deleteFriend(const FriendUserPtr &user)
-{
-    sendRelationCommand(&FriendsNetworkManager::cancelFriendshipWithConfirmKey, user);
-}
-
-void FriendsViewController::resendRequestForFriend(const FriendUserPtr &user)
-{
-    sendRelationCommand(&FriendsNetworkManager::resendFriendRequestWithConfirmKey, user);
-}
-
-// ---- finding and recommending friends
-
-void FriendsViewController::addFriendBarButtonItemDidPress()
+void FriendsRecommending::addFriendBarButtonItemDidPress()
 {
     const QString search = platform::localized(QStringLiteral("Search for Friend"));
     const QString recommend = platform::localized(QStringLiteral("Recommend to Friend"));
-    QPointer<FriendsViewController> self(this);
+    QPointer<FriendsRecommending> self(this);
     auto *sheet = new FVActionSheetViewController(QString(), platform::localized(QStringLiteral("Cancel")), QString(),
                                                   {search, recommend}, FVActionSheetMode::FVActionSheetModeDefault,
                                                   [self, search, recommend](qint64 index) {
-                                                      if (!self || !self->m_currentActionSheet)
+                                                      if (!self || !self->m_host.currentActionSheet())
                                                           return;
-                                                      const QString title = self->m_currentActionSheet->buttonTitleAtIndex(index);
+                                                      const QString title = self->m_host.currentActionSheet()->buttonTitleAtIndex(index);
                                                       if (title == search) {
                                                           auto *add = Storyboard::mainForDevice().instantiateViewController<platform::ViewController>(
-                                                              addFriendIdentifier);
+                                                              FriendsViewController::addFriendIdentifier);
                                                           add->setModalPresentationStyle(platform::Device::isPad()
-                                                                                             ? ModalPresentationStyle::FormSheet
-                                                                                             : ModalPresentationStyle::FullScreen);
-                                                          self->present(add, true);
+                                                                                             ? platform::ViewController::ModalPresentationStyle::FormSheet
+                                                                                             : platform::ViewController::ModalPresentationStyle::FullScreen);
+                                                          self->m_screen.present(add, true);
                                                       } else if (title == recommend) {
                                                           self->recommendToFriend();
                                                       }
                                                   });
-    m_currentActionSheet = sheet;
-    sheet->showFromController(this, m_addFriendButton, true);
+    m_host.currentActionSheet() = sheet;
+    sheet->showFromController(&m_screen, m_host.addFriendButton(), true);
 }
 
-void FriendsViewController::recommendToFriend()
+void FriendsRecommending::recommendToFriend()
 {
     const QString sms = QStringLiteral("SMS");
     const QString mail = platform::localized(QStringLiteral("E-mail"));
-    QPointer<FriendsViewController> self(this);
+    QPointer<FriendsRecommending> self(this);
     auto *sheet = new FVActionSheetViewController(platform::localized(QStringLiteral("Recommend to Friend by:")),
                                                   platform::localized(QStringLiteral("Cancel")), QString(), {sms, mail},
                                                   FVActionSheetMode::FVActionSheetModeDefault, [self, sms, mail](qint64 index) {
-                                                      if (!self || !self->m_currentActionSheet)
+                                                      if (!self || !self->m_host.currentActionSheet())
                                                           return;
-                                                      const QString title = self->m_currentActionSheet->buttonTitleAtIndex(index);
+                                                      const QString title = self->m_host.currentActionSheet()->buttonTitleAtIndex(index);
                                                       if (title == sms)
                                                           self->recommendBySMS();
                                                       else if (title == mail)
                                                           self->recommendByMail();
                                                   });
-    m_currentActionSheet = sheet;
-    sheet->showFromController(this, m_addFriendButton, true);
+    m_host.currentActionSheet() = sheet;
+    sheet->showFromController(&m_screen, m_host.addFriendButton(), true);
 }
 
-void FriendsViewController::recommendByMail()
+void FriendsRecommending::recommendByMail()
 {
     const QString subject = platform::localized(QStringLiteral("%@ Recomendation")).replace(QStringLiteral("%@"), productName);
     switch (MailComposer::compose(QString(), subject, recommendationText())) {
@@ -142,13 +87,13 @@ void FriendsViewController::recommendByMail()
     }
 }
 
-void FriendsViewController::recommendBySMS()
+void FriendsRecommending::recommendBySMS()
 {
     // A desktop has no text messages.
     showError(platform::localized(QStringLiteral("You can't send SMS from this device")));
 }
 
-void FriendsViewController::showError(const QString &message)
+void FriendsRecommending::showError(const QString &message)
 {
     CustomAlertController::makeWithTitle(platform::localized(QStringLiteral("Error")), message)->show();
 }
