@@ -242,7 +242,7 @@ int main(int argc, char *argv[])
           [&] { return wall->wallCollectionView()->findChildren<WallCollectionViewCell *>().size(); });
 
     // The phone menu's view-type row switches to the list.
-    screen->menuRowSelected(QStringLiteral("kFriendsCollectionDropdownMenuRowCollectionViewType"));
+    screen->menu().menuRowSelected(QStringLiteral("kFriendsCollectionDropdownMenuRowCollectionViewType"));
     if (!runUntil([&] { return dynamic_cast<FriendsListViewController *>(screen->currentChild()) != nullptr; }))
         return 1;
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(400));

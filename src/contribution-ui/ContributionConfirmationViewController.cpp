@@ -24,7 +24,6 @@
 #include "settings/ShellConfiguration.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
-#include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/FVWebBrowserViewController.h"
 #include "ui/services/KeyboardHandler.h"
@@ -35,6 +34,7 @@
 #include <QDebug>
 #include <QMetaType>
 #include <QVariantMap>
+#include <utility>
 
 namespace {
 
@@ -85,7 +85,16 @@ QStringList confirmationCellIdentifiers()
 
 } // namespace
 
-ContributionConfirmationViewController::ContributionConfirmationViewController(QObject *parent) : FVBaseViewController(parent) {}
+ContributionConfirmationViewController::ContributionConfirmationViewController(QObject *parent) : FVBaseViewController(parent)
+{
+    ContributionSender::Host host;
+    host.item = [this] { return m_collectionItem; };
+    host.isCancelled = [this] { return m_isCancelled; };
+    host.sendingChanged = [this] { refreshContributeButton(); };
+    host.anchorItem = [this] { return m_contributeBarButtonItem.data(); };
+    host.popoverBackground = [this] { return screenThemeColor(ThemeKey::PopoverControllerBackgroundColor); };
+    m_sender = std::make_unique<ContributionSender>(*this, std::move(host));
+}
 
 ContributionConfirmationViewController::~ContributionConfirmationViewController() = default;
 
@@ -147,8 +156,8 @@ void ContributionConfirmationViewController::viewDidLoad()
     table->registerCell(DetailsTextFieldTableViewCell::reuseIdentifier, [] { return new DetailsTextFieldTableViewCell; });
 
     ContributionScreenParts::observeSyncOperations(
-        this, m_observers, [this](const platform::Notification &n) { collectionItemSyncOperationDidStart(n); },
-        [this](const platform::Notification &n) { collectionItemSyncOperationDidStop(n); });
+        this, m_observers, [this](const platform::Notification &n) { m_sender->collectionItemSyncOperationDidStart(n); },
+        [this](const platform::Notification &n) { m_sender->collectionItemSyncOperationDidStop(n); });
 
     platform::NavigationItem *item = navigationItem();
     item->setLeftBarButtonItem(new platform::BarButtonItem(confirmationText("Cancel"), platform::BarButtonItem::Style::Plain,
@@ -399,7 +408,7 @@ void ContributionConfirmationViewController::replaceRow(int section, int row, co
 void ContributionConfirmationViewController::refreshContributeButton()
 {
     if (m_contributeBarButtonItem)
-        m_contributeBarButtonItem->setEnabled(!m_isSending && Content::isDataValid(m_tableContent));
+        m_contributeBarButtonItem->setEnabled(!m_sender->isSending() && Content::isDataValid(m_tableContent));
 }
 
 void ContributionConfirmationViewController::setEditingRowModel(platform::TableViewCell *cell, ConfirmationField fieldType)
@@ -648,6 +657,19 @@ void ContributionConfirmationViewController::showContributionGuidelines()
     auto *navigation = new FVBaseNavigationController(browser);
     navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
     present(navigation, true);
+}
+
+void ContributionConfirmationViewController::contributeDataButtonDidPress(QObject *)
+{
+    // Each press would upload and contribute again: one at a time.
+    if (m_sender->isSending())
+        return;
+    platform::TextField::endEditing(view(), false);
+    if (!Content::isDataValid(m_tableContent))
+        return;
+    if (m_collectionItem)
+        Content::writeRowsToCollectionItem(m_tableContent, *m_collectionItem);
+    m_sender->start();
 }
 
 void ContributionConfirmationViewController::cancelButtonDidPress(QObject *)

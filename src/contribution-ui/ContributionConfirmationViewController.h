@@ -5,6 +5,7 @@
 #include "contribution-ui/ContributionConfirmationSwitchTableViewCell.h"
 #include "contribution-ui/ContributionConfirmationTextFieldWithButtonCell.h"
 #include "contribution-ui/ContributionCoversTableViewCell.h"
+#include "contribution-ui/ContributionSender.h"
 #include "details/DetailsLinkedScreens.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -25,12 +26,12 @@
 #include <memory>
 #include <optional>
 
-class FVActionSheetViewController;
 class KeyboardHandler;
 
 // The last step of sending a title the user made to the service: its title, barcode, country and
 // IMDb id for a last check, two confirmations, then the upload of the personal title and, once
-// that succeeded, the contribution of the title, with an optional evidence image and message.
+// that succeeded, the contribution of the title, with an optional evidence image and message
+// (ContributionSender).
 class ContributionConfirmationViewController : public FVBaseViewController,
                                                public platform::SegueSource,
                                                public SeguePerforming,
@@ -58,10 +59,10 @@ public:
     const Content::Sections &tableContent() const { return m_tableContent; }
     platform::BarButtonItem *contributeBarButtonItem() const { return m_contributeBarButtonItem; }
     platform::LinkButton *contributeItemGuidelinesButton() const { return m_contributeItemGuidelinesButton; }
-    const std::optional<QImage> &contributeItemEvidenceImage() const { return m_contributeItemEvidenceImage; }
+    const std::optional<QImage> &contributeItemEvidenceImage() const { return m_sender->evidenceImage(); }
     bool isCancelled() const { return m_isCancelled; }
     // From the queued upload until the contribution's stop, or a failure before it.
-    bool isSending() const { return m_isSending; }
+    bool isSending() const { return m_sender->isSending(); }
 
     void contributeDataButtonDidPress(QObject *sender);
     void contributeHelpButtonDidPress(QObject *sender);
@@ -91,9 +92,6 @@ public:
     // The IMDb browser handed back the id of the page the user walked to.
     void imdbIdWasChosen(const QString &imdbId);
 
-    void collectionItemSyncOperationDidStart(const platform::Notification &notification);
-    void collectionItemSyncOperationDidStop(const platform::Notification &notification);
-
 protected:
     void loadView() override;
     void viewDidLoad() override;
@@ -115,13 +113,6 @@ private:
     void hideBarcodeConfirmationRow();
     void setBarcodeConfirmationHidden(bool hidden);
     void configureImdbCell(ContributionConfirmationTextFieldWithButtonCell *cell, const ContributionConfirmationTextRow &row, bool enabled);
-
-    void showEvidenceImageQuestion();
-    void chooseEvidenceImageSource();
-    void presentEvidencePicker(bool camera);
-    void showIncludeMessageAlert();
-    void sendContribution(const QString &userMessage);
-    void finishSending();
     void showContributionGuidelines();
 
     CollectionItemPtr m_collectionItem;
@@ -130,12 +121,10 @@ private:
     QPointer<platform::BarButtonItem> m_contributeBarButtonItem;
     QPointer<platform::LinkButton> m_contributeItemGuidelinesButton;
     QPointer<platform::View> m_contributeItemGuidelinesView;
-    QPointer<FVActionSheetViewController> m_currentActionSheet;
-    std::optional<QImage> m_contributeItemEvidenceImage;
+    std::unique_ptr<ContributionSender> m_sender;
     std::unique_ptr<KeyboardHandler> m_keyboardHandler;
     // What the keyboard covers of the content.
     double m_contentViewBottom = 0;
     bool m_isCancelled = false;
-    bool m_isSending = false;
     QList<platform::NotificationToken> m_observers;
 };

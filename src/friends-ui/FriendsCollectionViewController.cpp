@@ -25,11 +25,18 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <algorithm>
+#include <utility>
 
 using platform::IndexPath;
 
 FriendsCollectionViewController::FriendsCollectionViewController(QObject *parent) : FVBaseViewController(parent)
 {
+    FriendsCollectionMenu::Host menu;
+    menu.actionButton = [this] { return m_dropdownMenuButton.data(); };
+    menu.popoverBackground = [this] { return screenThemeColor(ThemeKey::PopoverControllerBackgroundColor); };
+    menu.dataProvider = [this] { return m_dataProvider.get(); };
+    menu.selectNextViewType = [this] { selectNextViewType(); };
+    m_menu = std::make_unique<FriendsCollectionMenu>(*this, std::move(menu));
     m_refreshControl = new platform::RefreshControl;
     makeBarButtonItems();
 }
@@ -245,8 +252,8 @@ void FriendsCollectionViewController::viewDidLayoutSubviews()
     }
     m_containerViewController->view()->setFrame(QRectF(0, top, bounds.width(), std::max(0.0, bounds.height() - top)));
     layoutSectionIndexView();
-    if (m_dropdownMenuViewController && m_dropdownMenuViewController->isShown())
-        m_dropdownMenuViewController->view()->raise();
+    if (DropdownMenuViewController *menu = m_menu->menu(); menu && menu->isShown())
+        menu->view()->raise();
 }
 
 void FriendsCollectionViewController::layoutSectionIndexView()

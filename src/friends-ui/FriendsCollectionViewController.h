@@ -2,6 +2,7 @@
 
 #include "account-ui/AccountScreens.h"
 #include "friends-ui/FriendsCollectionChild.h"
+#include "friends-ui/FriendsCollectionMenu.h"
 #include "friends-ui/FriendsFriendTitleView.h"
 #include "friends-ui/FriendsViewController.h"
 #include "friends/FriendsCollectionDataProvider.h"
@@ -10,7 +11,6 @@
 #include "platform/views/SearchBar.h"
 #include "settings/ErrorAlert.h"
 #include "ui/containers/ContainerViewController.h"
-#include "ui/containers/DropdownMenuViewController.h"
 #include "ui/containers/FVBaseViewController.h"
 #include "ui/controls/FVInfinityScrollView.h"
 #include "ui/controls/FVInfinityScrollViewDecoration.h"
@@ -30,13 +30,13 @@ class NavigationController;
 // wall or a list, with a section index, a search over the friend's titles, sort type and
 // direction for the Collection feed and the friend's profile. Opened from the friends screen
 // with the friend, by a segue on the phone and as the split's detail column on the tablet. The
-// titles come page by page from the screen's data provider.
+// titles come page by page from the screen's data provider; the drop-down menu is
+// FriendsCollectionMenu.
 class FriendsCollectionViewController : public FVBaseViewController,
                                         public FriendsViewControllerDelegate,
                                         public FriendsCollectionDataProviderDelegate,
                                         public FriendsCollectionChildDelegate,
                                         public ContainerViewControllerDelegate,
-                                        public DropdownMenuViewControllerDelegate,
                                         public FVinfinityScrollViewDataSource,
                                         public FVinfinityScrollViewDelegate,
                                         public platform::SearchBarDelegate,
@@ -62,7 +62,8 @@ public:
     FriendsFriendTitleView *titleView() const { return m_titleView; }
     ContainerViewController *containerViewController() const { return m_containerViewController; }
     platform::ViewController *currentChild() const;
-    DropdownMenuViewController *dropdownMenuViewController() const { return m_dropdownMenuViewController; }
+    FriendsCollectionMenu &menu() const { return *m_menu; }
+    DropdownMenuViewController *dropdownMenuViewController() const { return m_menu->menu(); }
     platform::RefreshControl *refreshControl() const { return m_refreshControl; }
     FVSectionIndexView *sectionIndexView() const { return m_sectionIndexView; }
     FVSegmentedControl *segmentedControl() const { return m_segmentedControl; }
@@ -89,7 +90,7 @@ public:
     qint64 currentCollectionViewType() const;
 
     // Actions.
-    void actionButtonPressed(platform::BarButtonItem *sender);
+    void actionButtonPressed(platform::BarButtonItem *sender) { m_menu->actionButtonPressed(sender); }
     void searchButtonDidPress();
     void searchBarCancelButtonDidPress();
     void segmentChanged();
@@ -115,8 +116,6 @@ public:
     // Container.
     void containerViewControllerWillSelectViewController(ContainerViewController *, platform::ViewController *next) override;
     void containerViewControllerDidSelectViewController(ContainerViewController *, platform::ViewController *shown) override;
-    // Menu.
-    void menuRowSelected(const QString &row) override;
     // Phone feed strip.
     std::optional<int> numberOfViewsInScrollView(FVInfinityScrollView *) override { return 3; }
     platform::View *scrollViewViewForIndex(FVInfinityScrollView *scrollView, int index) override;
@@ -146,9 +145,6 @@ private:
     void makeBarButtonItems();
     void updateBarButtonItems();
     void makeTitleView();
-    void showSortChooser(bool direction);
-    void closeMenuAnimated(bool animated);
-    bool isMenuShown() const;
     void selectNextViewType();
     void applyFeedType(qint64 feedType, bool showProgress);
     void keyboardWillShow(const platform::Notification &notification);
@@ -160,7 +156,7 @@ private:
     FriendUserPtr m_serverFriend;
     std::unique_ptr<FriendsCollectionDataProvider> m_dataProvider;
     QPointer<ContainerViewController> m_containerViewController;
-    QPointer<DropdownMenuViewController> m_dropdownMenuViewController;
+    std::unique_ptr<FriendsCollectionMenu> m_menu;
     QPointer<platform::RefreshControl> m_refreshControl;
     ShownErrorAlertPtr m_customAlertController;
     bool m_isSearchBarActive = false;

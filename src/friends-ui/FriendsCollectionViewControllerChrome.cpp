@@ -1,5 +1,5 @@
 // The friend collection screen's chrome: bar buttons, the search bar in the title's place, the
-// drop-down menu with its sort choosers, the feed switches and the keyboard.
+// feed switches and the keyboard.
 #include "friends-ui/FriendsCollectionDropdownMenuModel.h"
 #include "friends-ui/FriendsCollectionViewController.h"
 
@@ -17,9 +17,7 @@
 #include "platform/views/View.h"
 #include "settings/ListViewSettings.h"
 #include "ui/containers/BaseSplitViewController.h"
-#include "ui/containers/DropdownMenuPresentation.h"
 #include "ui/containers/FVBaseNavigationController.h"
-#include "ui/controls/Chooser.h"
 #include "ui/controls/FVSectionIndexView.h"
 #include "ui/controls/FVSegmentedControl.h"
 #include "ui/controls/ProgressView.h"
@@ -27,27 +25,15 @@
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
 
-#include <QVariantMap>
 #include <algorithm>
 
 namespace {
-
-namespace Row = FriendsCollectionDropdownMenuRow;
 
 platform::Image templateImage(const QString &name)
 {
     if (name.isEmpty())
         return {};
     return platform::Image::named(name).withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate);
-}
-
-QVariantList itemsWithValue(const QVariantList &items, const QString &key, qint64 value)
-{
-    QVariantList matching;
-    for (const QVariant &item : items)
-        if (item.toMap().value(key).toLongLong() == value)
-            matching.append(item);
-    return matching;
 }
 
 } // namespace
@@ -176,106 +162,12 @@ void FriendsCollectionViewController::viewModeButtonDidPress()
         split->toggleMasterViewControllerAnimated(true);
 }
 
-// ---- drop-down menu
-
-bool FriendsCollectionViewController::isMenuShown() const
-{
-    return DropdownMenuPresentation::isShown(*this, m_dropdownMenuViewController);
-}
-
-void FriendsCollectionViewController::actionButtonPressed(platform::BarButtonItem *sender)
-{
-    // A closed menu is made anew, so its rows follow the feed and sort chosen since.
-    DropdownMenuPresentation::dropIfClosed(*this, m_dropdownMenuViewController);
-    if (!m_dropdownMenuViewController) {
-        auto *menu = new DropdownMenuViewController;
-        menu->setDropdownMenuModel<FriendsCollectionDropdownMenuModel>();
-        menu->setDelegate(this);
-        m_dropdownMenuViewController = menu;
-    }
-    if (platform::Device::isPad()) {
-        if (isMenuShown())
-            return;
-        DropdownMenuPresentation::presentInPopover(this, m_dropdownMenuViewController,
-                                                   sender ? sender : m_dropdownMenuButton.data(),
-                                                   screenThemeColor(ThemeKey::PopoverControllerBackgroundColor));
-        return;
-    }
-    DropdownMenuPresentation::toggleOverScreen(this, m_dropdownMenuViewController);
-}
-
-void FriendsCollectionViewController::closeMenuAnimated(bool animated)
-{
-    if (platform::Device::isPad()) {
-        if (presentedViewController())
-            dismiss(animated);
-        return;
-    }
-    if (m_dropdownMenuViewController)
-        m_dropdownMenuViewController->closeAnimated(animated);
-}
-
-void FriendsCollectionViewController::menuRowSelected(const QString &row)
-{
-    if (row == Row::collectionViewType) {
-        selectNextViewType();
-        closeMenuAnimated(true);
-    } else if (row == Row::sortByType) {
-        showSortChooser(false);
-    } else if (row == Row::sortDirection) {
-        showSortChooser(true);
-    }
-}
-
-void FriendsCollectionViewController::showSortChooser(bool direction)
-{
-    ListViewSettings &defaults = ListViewSettings::shared();
-    const QString key = direction ? QStringLiteral("sortDirection") : QStringLiteral("sortByType");
-    const QVariantList items = direction ? FriendsCollectionDropdownMenuModel::sortDirectionsItems()
-                                         : FriendsCollectionDropdownMenuModel::sortByItems();
-    const qint64 stored = direction ? defaults.friendCollectionSortDirection() : defaults.friendCollectionSortByType();
-    QPointer<FriendsCollectionViewController> self(this);
-    auto *chooser = new Chooser(
-        items, QStringLiteral("title"), direction ? QStringLiteral("icon") : QString(), itemsWithValue(items, key, stored), false,
-        [self, direction, key](const QVariantList &chosen, bool) {
-            if (!self || chosen.isEmpty())
-                return;
-            const qint64 value = chosen.first().toMap().value(key).toLongLong();
-            if (direction)
-                ListViewSettings::shared().setFriendCollectionSortDirection(value);
-            else
-                ListViewSettings::shared().setFriendCollectionSortByType(value);
-            if (self->m_dataProvider) {
-                if (direction)
-                    self->m_dataProvider->setSortDirection(value);
-                else
-                    self->m_dataProvider->setSortByType(value);
-            }
-            if (platform::Device::isPad()) {
-                self->dismiss(true);
-            } else {
-                if (platform::NavigationController *navigation = self->navigationController())
-                    navigation->popViewController(true);
-                self->closeMenuAnimated(false);
-            }
-        });
-    chooser->setTitle(platform::localized(direction ? QStringLiteral("Sort Direction") : QStringLiteral("Sort titles by")));
-    chooser->setTintsIcons(true);
-    platform::NavigationController *navigation =
-        platform::Device::isPad() ? (m_dropdownMenuViewController ? m_dropdownMenuViewController->navigationController() : nullptr)
-                                  : navigationController();
-    if (navigation)
-        navigation->pushViewController(chooser, true);
-    else
-        delete chooser;
-}
-
 // ---- search
 
 void FriendsCollectionViewController::searchButtonDidPress()
 {
-    if (!platform::Device::isPad() && m_dropdownMenuViewController && m_dropdownMenuViewController->isShown())
-        m_dropdownMenuViewController->closeAnimated(true);
+    if (!platform::Device::isPad() && m_menu->menu() && m_menu->menu()->isShown())
+        m_menu->menu()->closeAnimated(true);
     showSearchBarAnimated(true);
 }
 

@@ -31,8 +31,9 @@
 
 #include <QMap>
 #include <QString>
-#include <optional>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 using platform::IndexPath;
 
@@ -73,6 +74,10 @@ void FriendsViewController::forgetKeptFriendsInformation()
 
 FriendsViewController::FriendsViewController(QObject *parent) : FVBaseViewController(parent)
 {
+    FriendsRecommending::Host host;
+    host.addFriendButton = [this] { return m_addFriendButton.data(); };
+    host.currentActionSheet = [this]() -> QPointer<FVActionSheetViewController> & { return m_currentActionSheet; };
+    m_recommending = std::make_unique<FriendsRecommending>(*this, std::move(host));
     registerSegue(friendsCollectionSegue, [] { return new FriendsCollectionViewController; });
     registerSegue(
         blackListSegue,
@@ -125,7 +130,7 @@ void FriendsViewController::viewDidLoad()
         platform::Image::named(QStringLiteral("NavigationMenuIcon")).withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate),
         platform::BarButtonItem::Style::Plain, [this](platform::BarButtonItem *) { menuButtonDidPress(); }, this));
     m_addFriendButton = new platform::BarButtonItem(platform::BarButtonItem::SystemItem::Add,
-                                                    [this](platform::BarButtonItem *) { addFriendBarButtonItemDidPress(); }, this);
+                                                    [this](platform::BarButtonItem *) { m_recommending->addFriendBarButtonItemDidPress(); }, this);
     m_blackListButton = new platform::BarButtonItem(
         platform::Image::named(QStringLiteral("FriendsBlockListIcon")).withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate),
         platform::BarButtonItem::Style::Plain, [this](platform::BarButtonItem *) { performSegue(blackListSegue, this); }, this);

@@ -2,6 +2,7 @@
 
 #include "friends-ui/FriendsAvatarLoading.h"
 #include "friends-ui/FriendsFriendTableViewCell.h"
+#include "friends-ui/FriendsRecommending.h"
 #include "friends-ui/FriendsRequestTableViewCell.h"
 #include "friends-ui/FriendsSection.h"
 #include "friends-ui/FriendsTableView.h"
@@ -20,6 +21,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class FriendsViewController;
@@ -36,6 +38,7 @@ public:
 // Requests are answered, own requests resent or cancelled and friendships deleted from swipe
 // cells; a friend opens their collection (a segue on the phone, the split's detail on the
 // tablet). The list is loaded again each time the screen comes into view and after each change.
+// The add button's way to new friends is FriendsRecommending.
 class FriendsViewController : public FVBaseViewController,
                               public platform::TableViewDataSource,
                               public platform::TableViewDelegate,
@@ -72,6 +75,7 @@ public:
     FriendUserPtr currentServerFriend() const { return m_currentServerFriend; }
     bool isRequestsHidden() const { return m_isRequestsHidden; }
     platform::IndexPath openedCellIndexPath() const { return m_openedCellIndexPath; }
+    FriendsRecommending &recommending() const { return *m_recommending; }
 
     void updateData() { updateDataWithProgressView(false); }
     void updateDataWithProgressView(bool progress);
@@ -84,10 +88,6 @@ public:
 
     // Bar actions.
     void menuButtonDidPress();
-    void addFriendBarButtonItemDidPress();
-    void recommendToFriend();
-    void recommendByMail();
-    void recommendBySMS();
     void deleteFriend(const FriendUserPtr &user);
     void resendRequestForFriend(const FriendUserPtr &user);
     void unwindToFriendsViewController();
@@ -159,7 +159,6 @@ private:
     void showUnconfirmedFriendSheet(const FriendUserPtr &user, const platform::IndexPath &path);
     platform::ViewController *detailController() const;
     void setEnabledGestureRecognizers(bool enabled);
-    void showError(const QString &message);
 
     FriendsViewControllerDelegate *m_delegate = nullptr;
     QPointer<platform::BarButtonItem> m_addFriendButton;
@@ -168,6 +167,7 @@ private:
     QPointer<platform::View> m_containerSeparatorView;
     QPointer<platform::RefreshControl> m_refreshControl;
     QPointer<FVActionSheetViewController> m_currentActionSheet;
+    std::unique_ptr<FriendsRecommending> m_recommending;
     std::optional<FriendsInformation> m_serverBaseFriendsInfo;
     QList<FriendsSection> m_tableSections;
     FriendUserPtr m_currentServerFriend;

@@ -28,6 +28,7 @@
 #include <QHash>
 #include <QLatin1String>
 #include <QMarginsF>
+#include <utility>
 
 namespace {
 
@@ -146,36 +147,18 @@ void Remote::viewDidLoad()
         m_actionBBI = new platform::BarButtonItem(
             platform::Image::named(QStringLiteral("RemoteConnectedIcon"))
                 .withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate),
-            platform::BarButtonItem::Style::Plain, [this](platform::BarButtonItem *) { toggleMenuAnimated(true); }, this);
+            platform::BarButtonItem::Style::Plain, [this](platform::BarButtonItem *) { m_menu->toggle(true); }, this);
         navigationItem()->setRightBarButtonItems({m_actionBBI, m_signalBBI});
         navigationItem()->setLeftBarButtonItems({m_mainMenuButton});
 
-        // The drop-down menu: a dimming container and two rows.
-        m_menuContainer = new platform::View;
-        view()->addSubview(m_menuContainer);
-        auto *dimTap = new platform::Button(platform::Button::Type::Custom);
-        dimTap->addAction(platform::Control::TouchUpInside, [this](platform::Control *) { hideMenuAnimated(true); });
-        m_menuContainer->addSubview(dimTap);
-        dimTap->setObjectName(QStringLiteral("menuDimming"));
-        m_menu = new platform::View;
-        m_menuContainer->addSubview(m_menu);
-        m_connectionRow = new platform::Button(platform::Button::Type::Custom);
-        m_keyboardRow = new platform::Button(platform::Button::Type::Custom);
-        m_connectionRow->addAction(platform::Control::TouchUpInside, [this](platform::Control *) {
-            if (remoteScreenTracker().status() == RemoteStatusChecking)
-                return;
-            connectionButtonDidPress();
-            hideMenuAnimated(true);
-        });
-        m_keyboardRow->addAction(platform::Control::TouchUpInside, [this](platform::Control *) {
-            if (!isKeyboardAvailable())
-                return;
-            keyboardButtonDidPress();
-            hideMenuAnimated(true);
-        });
-        m_menu->addSubview(m_connectionRow);
-        m_menu->addSubview(m_keyboardRow);
-        hideMenuAnimated(false);
+        RemoteMenu::Host menu;
+        menu.statusDescription = [this] { return currentStatusDescription(); };
+        menu.statusTint = [this] { return currentActionButtonTintColor(); };
+        menu.isKeyboardAvailable = [this] { return isKeyboardAvailable(); };
+        menu.themeColor = [this](const QString &key) { return screenThemeColor(key); };
+        menu.connectionPressed = [this] { connectionButtonDidPress(); };
+        menu.keyboardPressed = [this] { keyboardButtonDidPress(); };
+        m_menu = std::make_unique<RemoteMenu>(view(), std::move(menu));
     }
 
     auto &center = platform::NotificationCenter::defaultCenter();
@@ -203,17 +186,8 @@ void Remote::viewDidLayoutSubviews()
 {
     const QRectF bounds = view()->bounds();
     m_pager->view()->setFrame(bounds);
-    if (m_menuContainer) {
-        m_menuContainer->setFrame(bounds);
-        for (platform::View *child : m_menuContainer->subviews())
-            if (child->objectName() == QLatin1String("menuDimming"))
-                child->setFrame(QRectF(QPointF(), bounds.size()));
-        const double height = menuRowHeight * 2;
-        m_menu->setFrame(QRectF(0, m_menuActive ? 0 : -height, bounds.width(), height));
-        m_connectionRow->setFrame(QRectF(0, 0, bounds.width(), menuRowHeight));
-        m_keyboardRow->setFrame(QRectF(0, menuRowHeight, bounds.width(), menuRowHeight));
-        view()->bringSubviewToFront(m_menuContainer);
-    }
+    if (m_menu)
+        m_menu->layout(bounds);
 }
 
 void Remote::viewWillAppear(bool animated)
@@ -441,10 +415,6 @@ void Remote::applicationThemeDidChange()
     const bool small = !tablet && Toolbox::isIPhone4Model();
     const QString theme = applicationTheme();
     view()->setBackgroundColor(background);
-    if (m_menu)
-        m_menu->setBackgroundColor(screenThemeColor(RemoteThemeKey::MenuTableViewBackgroundColor));
-    if (m_menuContainer)
-        m_menuContainer->setBackgroundColor(screenThemeColor(ThemeKey::MenuContainerViewBackgroundColor));
     if (m_signal)
         m_signal->setTintColor(tint);
     for (platform::ViewController *page : std::as_const(m_pages))
@@ -498,5 +468,6 @@ void Remote::applicationThemeDidChange()
         custom->view()->setBackgroundColor(background);
         custom->reload();
     }
-    updateMenuRows();
+    if (m_menu)
+        m_menu->applyTheme();
 }

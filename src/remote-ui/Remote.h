@@ -7,6 +7,7 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/PageViewController.h"
+#include "remote-ui/RemoteMenu.h"
 #include "shell/RemoteScreens.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseViewController.h"
@@ -15,6 +16,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class FVCustomButtonsCollectionViewController;
 
@@ -28,7 +30,8 @@ class View;
 } // namespace platform
 
 // The remote control: the current target's buttons as pages to swipe through, its connection
-// state, the choice of another target and the way to the keyboard and mouse.
+// state, the choice of another target and the way to the keyboard and mouse; on the phone the
+// last two sit in a drop-down menu (RemoteMenu).
 class Remote : public FVBaseViewController,
                public RemotePanHandling,
                public platform::PageViewControllerDataSource,
@@ -53,7 +56,9 @@ public:
     platform::PageViewController *pageViewController() const { return m_pager; }
     int pageViewControllerCurrentIndex() const { return m_currentIndex; }
     FVActionSheetViewController *currentActionSheet() const { return m_currentActionSheet; }
-    bool isMenuActive() const { return m_menuActive; }
+    bool isMenuActive() const { return m_menu && m_menu->isActive(); }
+    // The phone's drop-down menu; null on the tablet.
+    RemoteMenu *menu() const { return m_menu.get(); }
     bool isReloadingEnabled() const { return m_reloadingEnabled; }
     platform::ImageView *signalImageView() const { return m_signal; }
     platform::BarButtonItem *connectionBBI() const { return m_connectionBBI; }
@@ -75,9 +80,6 @@ public:
     void connectionButtonDidPress();
     void keyboardButtonDidPress();
     void menuButtonDidPress();
-    void showMenuAnimated(bool animated);
-    void hideMenuAnimated(bool animated);
-    void toggleMenuAnimated(bool animated);
     void applicationThemeDidChange() override;
 
     void handlePanGesture(platform::PanGestureRecognizer *recognizer) override;
@@ -101,8 +103,6 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
-    static constexpr double menuRowHeight = 44;
-
     void serversDidChange();
     void statusDidChange();
     void remoteWillSendKey();
@@ -111,7 +111,6 @@ private:
     void schedulePoll();
     void chooseTargetIfNeeded();
     void openChooser();
-    void updateMenuRows();
     QString imageTheme() const;
 
     QPointer<platform::PageViewController> m_pager;
@@ -119,7 +118,6 @@ private:
     int m_nextIndex = 0;
     int m_currentIndex = 0;
     bool m_reloadingEnabled = false;
-    bool m_menuActive = false;
     QPointer<FVActionSheetViewController> m_currentActionSheet;
     platform::BarButtonItem *m_actionBBI = nullptr;
     platform::BarButtonItem *m_connectionBBI = nullptr;
@@ -127,10 +125,7 @@ private:
     platform::BarButtonItem *m_mainMenuButton = nullptr;
     platform::BarButtonItem *m_signalBBI = nullptr;
     QPointer<platform::ImageView> m_signal;
-    QPointer<platform::View> m_menuContainer;
-    QPointer<platform::View> m_menu;
-    QPointer<platform::Button> m_connectionRow;
-    QPointer<platform::Button> m_keyboardRow;
+    std::unique_ptr<RemoteMenu> m_menu;
     platform::DelayedCalls *m_delayed = nullptr;
     QList<platform::NotificationToken> m_tokens;
 };

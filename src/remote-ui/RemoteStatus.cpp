@@ -17,7 +17,7 @@
 #include "ui/theme/ThemeKeys.h"
 #include "ui/transitions/FVSlidingViewControllerTransition.h"
 
-// The remote's connection status, its target choice and its drop-down menu.
+// The remote's connection status and its target choice.
 
 namespace {
 
@@ -93,28 +93,9 @@ void Remote::updateUI()
         navigationItem()->setLeftBarButtonItems(left);
     } else {
         m_actionBBI->setTintColor(currentActionButtonTintColor());
-        updateMenuRows();
+        if (m_menu)
+            m_menu->updateRows();
     }
-}
-
-void Remote::updateMenuRows()
-{
-    if (!m_connectionRow)
-        return;
-    const bool checking = FVRemoteDevicesTracker::sharedTracker().status() == RemoteStatusChecking;
-    const QColor tint = screenThemeColor(ThemeKey::MainTintColor);
-    const QColor disabled = screenThemeColor(ThemeKey::TableViewDisabledTitleColor);
-    const auto icon = [](const QString &name, const QColor &color) {
-        return platform::Image(platform::Image::tinted(platform::Image::named(name).image(), color),
-                               platform::Image::named(name).scale());
-    };
-    m_connectionRow->setTitle(QStringLiteral("  ") + currentStatusDescription());
-    m_connectionRow->setTitleColor(checking ? disabled : tint);
-    m_connectionRow->setImage(icon(QStringLiteral("RemoteConnectedIcon"), checking ? disabled : currentActionButtonTintColor()));
-    const bool keyboard = isKeyboardAvailable();
-    m_keyboardRow->setTitle(QStringLiteral("  ") + platform::localized(QStringLiteral("Show Keyboard")));
-    m_keyboardRow->setTitleColor(keyboard ? tint : disabled);
-    m_keyboardRow->setImage(icon(QStringLiteral("RemoteKeyboardIcon"), keyboard ? tint : disabled));
 }
 
 void Remote::setReloadingEnabled(bool enabled)
@@ -257,60 +238,6 @@ void Remote::keyboardButtonDidPress()
 void Remote::menuButtonDidPress()
 {
     SideMenu::open();
-}
-
-// --- Drop-down menu -----------------------------------------------------------------------------
-
-void Remote::showMenuAnimated(bool animated)
-{
-    if (!m_menuContainer)
-        return;
-    m_menuActive = true;
-    m_menuContainer->setHidden(false);
-    updateMenuRows();
-    const QRectF frame(0, 0, view()->bounds().width(), menuRowHeight * 2);
-    if (!animated) {
-        m_menuContainer->setAlpha(1);
-        m_menu->setFrame(frame);
-        return;
-    }
-    platform::View::animate(0.3, [this, frame] {
-        m_menuContainer->setAlpha(1);
-        m_menu->setFrame(frame);
-    });
-}
-
-void Remote::hideMenuAnimated(bool animated)
-{
-    if (!m_menuContainer)
-        return;
-    m_menuActive = false;
-    const QRectF frame(0, -menuRowHeight * 2, view()->bounds().width(), menuRowHeight * 2);
-    if (!animated) {
-        m_menuContainer->setAlpha(0);
-        m_menu->setFrame(frame);
-        m_menuContainer->setHidden(true);
-        return;
-    }
-    QPointer<Remote> self(this);
-    platform::View::animate(
-        0.3,
-        [this, frame] {
-            m_menuContainer->setAlpha(0);
-            m_menu->setFrame(frame);
-        },
-        [self](bool) {
-            if (self && !self->m_menuActive && self->m_menuContainer)
-                self->m_menuContainer->setHidden(true);
-        });
-}
-
-void Remote::toggleMenuAnimated(bool animated)
-{
-    if (m_menuActive)
-        hideMenuAnimated(animated);
-    else
-        showMenuAnimated(animated);
 }
 
 // --- Gestures -----------------------------------------------------------------------------------

@@ -364,18 +364,18 @@ TEST_F(FriendsScreenTest, PullToRefreshLoadsAgain)
 TEST_F(FriendsScreenTest, RecommendByMailOrSMS)
 {
     FriendsViewController *friends = showFriends();
-    friends->recommendByMail();
+    friends->recommending().recommendByMail();
     ASSERT_EQ(mails.size(), 1);
     const QUrlQuery query(mails.first());
     EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("Filvano Recomendation"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
               QStringLiteral("I would like to become friends with you on Filvano."));
-    friends->recommendBySMS();
+    friends->recommending().recommendBySMS();
     harness->settle();
     EXPECT_TRUE(harness->overlayShows(QStringLiteral("You can't send SMS from this device")));
     harness->tapOverlayButton();
     canSendMail = false;
-    friends->recommendByMail();
+    friends->recommending().recommendByMail();
     harness->settle();
     EXPECT_TRUE(harness->overlayShows(QStringLiteral("You can't send mail from this device")));
     EXPECT_EQ(mails.size(), 1);

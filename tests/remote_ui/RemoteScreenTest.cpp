@@ -3,6 +3,7 @@
 #include "RemoteScreensFixture.h"
 
 #include "platform/foundation/Device.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/EventClock.h"
 #include "platform/views/EventSimulator.h"
@@ -12,6 +13,7 @@
 #include "platform/views/Registry.h"
 #include "remote-ui/FVCustomButtonsCollectionViewController.h"
 #include "remote-ui/Remote.h"
+#include "remote-ui/RemoteMenu.h"
 #include "remote-ui/RemotePages.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/SharedWidgetScreens.h"
@@ -242,6 +244,48 @@ TEST_F(RemoteScreenTest, APhoneChooserOpenedWhileTheScreenSlidesCoversTheWindow)
     WindowInput::click(study);
     screen->settle();
     EXPECT_EQ(tracker().currentServerIndex(), 1);
+    FVRemoteDevicesTracker::cancelServerTrackerOperations();
+}
+
+// The phone's drop-down menu: a row that cannot act now leaves it open, the connection row opens
+// the target chooser and closes it, a tap beside the rows closes it.
+TEST_F(RemoteScreenTest, ThePhoneMenuOpensTheChooserAndIgnoresAKeyboardThatIsNotThere)
+{
+    setTargets({dune(2), dune(2, QStringLiteral("Study"))}, 0, RemoteStatusReady);
+    Remote *remote = showRemote(Harness::Device::Phone, Harness::Theme::White, true);
+    ASSERT_TRUE(remote->menu());
+    EXPECT_FALSE(remote->isMenuActive());
+    EXPECT_FALSE(remote->menu()->connectionRow()->isVisible());
+
+    screen->clickInWindow(remote->actionBBI()->view());
+    screen->settle();
+    ASSERT_TRUE(remote->isMenuActive());
+    EXPECT_TRUE(screen->layoutIsSound());
+    EXPECT_EQ(remote->menu()->connectionRow()->titleForState(platform::Control::Normal),
+              QStringLiteral("  ") + remote->currentStatusDescription());
+    // A player has no keyboard.
+    screen->clickInWindow(remote->menu()->keyboardRow());
+    screen->settle();
+    EXPECT_TRUE(remote->isMenuActive());
+    EXPECT_FALSE(remote->presentedViewController());
+
+    screen->clickInWindow(remote->menu()->connectionRow());
+    screen->settle();
+    EXPECT_FALSE(remote->isMenuActive());
+    EXPECT_FALSE(remote->menu()->connectionRow()->isVisible());
+    ASSERT_TRUE(remote->currentActionSheet());
+    remote->connectionButtonDidPress();
+    screen->settle();
+    EXPECT_FALSE(remote->currentActionSheet());
+
+    screen->clickInWindow(remote->actionBBI()->view());
+    screen->settle();
+    ASSERT_TRUE(remote->isMenuActive());
+    const QRectF rows = remote->menu()->keyboardRow()->frame();
+    screen->clickInWindow(remote->menu()->dimming(), QPointF(rows.center().x(), 3 * rows.height()));
+    screen->settle();
+    EXPECT_FALSE(remote->isMenuActive());
+    EXPECT_FALSE(remote->menu()->dimming()->isVisible());
     FVRemoteDevicesTracker::cancelServerTrackerOperations();
 }
 

@@ -1,13 +1,15 @@
 #include "platform/views/TableView.h"
 
-#include "platform/views/SectionIndexStrip.h"
-#include "platform/views/TableViewHeaderFooterView.h"
 #include "platform/views/ViewAnimator.h"
 
+#include <QContextMenuEvent>
 #include <QDebug>
+#include <QKeyEvent>
 #include <QMarginsF>
+#include <QSet>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace platform {
 
@@ -27,11 +29,9 @@ TableView::TableView(const QRectF &frame, Style style, QWidget *parent) : Scroll
     setAlwaysBounceVertical(true);
     // Tab reaches the table for its arrow and page keys; a click leaves the focus where it is.
     setFocusPolicy(Qt::TabFocus);
-    m_indexStrip = new SectionIndexStrip;
-    m_indexStrip->setHidden(true);
-    m_indexStrip->setTouchHandler([this](int index, const QString &title) { indexTouched(index, title); });
-    addSubview(m_indexStrip);
-    setUpGestures();
+    m_supplementary = std::make_unique<TableViewSupplementaryViews>(*this);
+    m_interaction = std::make_unique<TableViewRowInteraction>(*this, interactionHost());
+    m_batch = std::make_unique<TableViewBatchUpdates>(batchHost());
 }
 
 TableView::~TableView() = default;
@@ -75,21 +75,13 @@ void TableView::setSectionFooterHeight(double height)
 
 void TableView::setTableHeaderView(View *view)
 {
-    if (m_tableHeaderView && m_tableHeaderView != view)
-        m_tableHeaderView->deleteLater();
-    m_tableHeaderView = view;
-    if (view)
-        addSubview(view);
+    m_supplementary->setTableHeaderView(view);
     invalidateGeometry();
 }
 
 void TableView::setTableFooterView(View *view)
 {
-    if (m_tableFooterView && m_tableFooterView != view)
-        m_tableFooterView->deleteLater();
-    m_tableFooterView = view;
-    if (view)
-        addSubview(view);
+    m_supplementary->setTableFooterView(view);
     invalidateGeometry();
 }
 
@@ -137,8 +129,7 @@ TableViewCell *TableView::dequeueReusableCell(const QString &identifier, const I
 
 void TableView::enqueue(TableViewCell *cell)
 {
-    if (cell == m_reorderCell)
-        m_reorderCell = nullptr;
+    m_interaction->cellEnqueued(cell);
     if (cell->reuseIdentifier().isEmpty()) {
         cell->setHidden(true);
         cell->deleteLater();
@@ -167,10 +158,7 @@ void TableView::removeAllLiveViews()
     const auto cells = std::exchange(m_cells, {});
     for (auto it = cells.cbegin(); it != cells.cend(); ++it)
         endDisplaying(it.value(), it.key(), false);
-    for (View *view : std::exchange(m_headers, {}))
-        view->deleteLater(), view->setHidden(true);
-    for (View *view : std::exchange(m_footers, {}))
-        view->deleteLater(), view->setHidden(true);
+    m_supplementary->removeSectionViews();
 }
 
 // ---- counts and geometry
@@ -211,35 +199,6 @@ double TableView::heightForRow(const IndexPath &path)
     return std::isnan(measured) ? (m_estimatedRowHeight > 0 ? m_estimatedRowHeight : 44) : measured;
 }
 
-double TableView::heightForHeader(int section)
-{
-    if (m_delegate) {
-        if (const auto h = m_delegate->heightForHeaderInSection(this, section); h && *h >= 0)
-            return *h;
-    }
-    const bool hasTitle = !m_dataSource->titleForHeaderInSection(this, section).isEmpty();
-    if (m_sectionHeaderHeight >= 0)
-        return (m_style == Style::Grouped || hasTitle) ? m_sectionHeaderHeight : 0;
-    if (m_style == Style::Grouped)
-        return hasTitle ? 38 : (section == 0 ? 35 : 18);
-    return hasTitle ? 28 : 0;
-}
-
-double TableView::heightForFooter(int section)
-{
-    if (m_delegate) {
-        if (const auto h = m_delegate->heightForFooterInSection(this, section); h && *h >= 0)
-            return *h;
-    }
-    const QString title = m_dataSource->titleForFooterInSection(this, section);
-    const bool hasTitle = !title.isEmpty();
-    if (m_sectionFooterHeight >= 0)
-        return (m_style == Style::Grouped || hasTitle) ? m_sectionFooterHeight : 0;
-    if (m_style == Style::Grouped)
-        return hasTitle ? TableViewHeaderFooterView::groupedFooterHeight(title, bounds().width()) : 18;
-    return hasTitle ? 28 : 0;
-}
-
 void TableView::ensureGeometry()
 {
     const double width = bounds().width();
@@ -257,14 +216,15 @@ void TableView::ensureGeometry()
     for (int s = 0; s < m_counts.sections(); ++s) {
         m_measuredHeights[size_t(s)].resize(size_t(m_counts[s]), kUnmeasured);
         auto &heights = sections[size_t(s)];
-        heights.header = heightForHeader(s);
-        heights.footer = heightForFooter(s);
+        heights.header = m_supplementary->headerHeight(s);
+        heights.footer = m_supplementary->footerHeight(s);
         heights.rows.resize(size_t(m_counts[s]));
         for (int r = 0; r < m_counts[s]; ++r)
             heights.rows[size_t(r)] = heightForRow(IndexPath(s, r));
     }
-    m_geometry.reset(std::move(sections), m_tableHeaderView ? m_tableHeaderView->frame().height() : 0,
-                     m_tableFooterView ? m_tableFooterView->frame().height() : 0);
+    const View *header = m_supplementary->tableHeaderView();
+    const View *footer = m_supplementary->tableFooterView();
+    m_geometry.reset(std::move(sections), header ? header->frame().height() : 0, footer ? footer->frame().height() : 0);
     setContentSize(QSizeF(width, m_geometry.contentHeight()));
 }
 
@@ -297,7 +257,7 @@ bool TableView::layoutCells(double top, double bottom)
     const std::vector<IndexPath> rows = m_geometry.rowsBetween(top, bottom);
     const QSet<IndexPath> wanted(rows.begin(), rows.end());
     for (auto it = m_cells.begin(); it != m_cells.end();) {
-        if (wanted.contains(it.key()) || it.value() == m_reorderCell) {
+        if (wanted.contains(it.key()) || it.value() == m_interaction->reorderCell()) {
             ++it;
             continue;
         }
@@ -318,7 +278,7 @@ bool TableView::layoutCells(double top, double bottom)
         if (cell) {
             // A layout pass while a row slides to its new place leaves it sliding there.
             const QRectF place = drawnRow(rowTop, rowBottom, width);
-            if (cell != m_reorderCell && (cell->frame() != place || !ViewAnimator::isAnimating(cell)))
+            if (cell != m_interaction->reorderCell() && (cell->frame() != place || !ViewAnimator::isAnimating(cell)))
                 cell->setFrame(place);
             continue;
         }
@@ -333,7 +293,7 @@ bool TableView::layoutCells(double top, double bottom)
                 addSubview(cell);
             m_cells.insert(path, cell);
             prepareCell(cell, path, false);
-            cell->setSelected(m_selected.contains(path));
+            cell->setSelected(m_interaction->isSelected(path));
             cell->setShowingDeleteConfirmation(false, {});
             cell->setFrame(drawnRow(rowTop, rowBottom, width));
             cell->setAlpha(fadeIn ? 0.0 : 1.0);
@@ -362,81 +322,6 @@ bool TableView::layoutCells(double top, double bottom)
     return heightsChanged;
 }
 
-View *TableView::makeSectionView(int section, bool header)
-{
-    View *view = nullptr;
-    if (m_delegate)
-        view = header ? m_delegate->viewForHeaderInSection(this, section) : m_delegate->viewForFooterInSection(this, section);
-    if (!view) {
-        const QString text = header ? m_dataSource->titleForHeaderInSection(this, section)
-                                    : m_dataSource->titleForFooterInSection(this, section);
-        if (text.isEmpty())
-            return nullptr;
-        using Placement = TableViewHeaderFooterView::Placement;
-        auto *label = new TableViewHeaderFooterView(
-            !header ? Placement::Footer : (m_style == Style::Plain ? Placement::PlainHeader : Placement::GroupedHeader));
-        label->setText(text);
-        view = label;
-    }
-    addSubview(view);
-    return view;
-}
-
-View *TableView::placeSectionView(int section, bool header, const QRectF &frame)
-{
-    QHash<int, View *> &views = header ? m_headers : m_footers;
-    if (View *view = views.value(section)) {
-        view->setFrame(frame);
-        return view;
-    }
-    // A section view made during an animated update appears at its place rather than flying
-    // in from its construction frame.
-    View *view = nullptr;
-    View::performWithoutAnimation([&] {
-        view = makeSectionView(section, header);
-        if (view)
-            view->setFrame(frame);
-    });
-    if (view)
-        views.insert(section, view);
-    return view;
-}
-
-void TableView::layoutSupplementaryViews(double top, double bottom)
-{
-    const std::vector<int> sections = m_geometry.sectionsBetween(top, bottom);
-    const QSet<int> wanted(sections.begin(), sections.end());
-    for (QHash<int, View *> *views : {&m_headers, &m_footers}) {
-        for (auto it = views->begin(); it != views->end();) {
-            if (wanted.contains(it.key())) {
-                ++it;
-                continue;
-            }
-            it.value()->setHidden(true);
-            it.value()->deleteLater();
-            it = views->erase(it);
-        }
-    }
-    const double width = bounds().width();
-    const double pinTop = contentOffset().y() + contentInset().top();
-    for (int s : sections) {
-        const auto [headerTop, headerBottom] = m_geometry.headerSpan(s);
-        if (headerBottom > headerTop) {
-            double y = headerTop;
-            if (m_style == Style::Plain) {
-                // Plain headers stay at the top while their section scrolls under them.
-                const double sectionBottom = m_geometry.sectionSpan(s).second;
-                y = qBound(headerTop, pinTop, qMax(headerTop, sectionBottom - (headerBottom - headerTop)));
-            }
-            if (View *view = placeSectionView(s, true, QRectF(0, y, width, headerBottom - headerTop)))
-                view->raise();
-        }
-        const auto [footerTop, footerBottom] = m_geometry.footerSpan(s);
-        if (footerBottom > footerTop)
-            placeSectionView(s, false, QRectF(0, footerTop, width, footerBottom - footerTop));
-    }
-}
-
 void TableView::updateVisibleViews()
 {
     if (m_updating || !m_dataSource)
@@ -450,27 +335,10 @@ void TableView::updateVisibleViews()
     for (int pass = 0; pass < 4 && layoutCells(top, bottom); ++pass)
         setContentSize(QSizeF(bounds().width(), m_geometry.contentHeight()));
     setContentSize(QSizeF(bounds().width(), m_geometry.contentHeight()));
-    layoutSupplementaryViews(top, bottom);
-
-    // A table not sized yet leaves its header and footer as wide as they were made: taken down
-    // to no width and back, their subviews' flexible margins would not come back to where they were.
-    const auto width = [&visible](const View *view) { return visible.width() > 0 ? visible.width() : view->frame().width(); };
-    if (m_tableHeaderView)
-        m_tableHeaderView->setFrame(QRectF(0, 0, width(m_tableHeaderView), m_tableHeaderView->frame().height()));
-    if (m_tableFooterView) {
-        const double h = m_tableFooterView->frame().height();
-        m_tableFooterView->setFrame(QRectF(0, m_geometry.contentHeight() - h, width(m_tableFooterView), h));
-    }
-    if (m_reorderCell)
-        m_reorderCell->raise();
-    if (!m_indexStrip->isHidden()) {
-        const QMarginsF inset = contentInset();
-        const double w = m_indexStrip->sizeThatFits(visible.size()).width();
-        m_indexStrip->setFrame(QRectF(visible.right() - w, visible.top() + inset.top(), w,
-                                      qMax(0.0, visible.height() - inset.top() - inset.bottom())));
-        m_indexStrip->raise();
-    }
-    setScrollIndicatorInsets(QMarginsF(0, 0, m_indexStrip->isHidden() ? 0.0 : m_indexStrip->frame().width(), 0));
+    m_supplementary->layout(m_geometry, top, bottom);
+    if (TableViewCell *dragged = m_interaction->reorderCell())
+        dragged->raise();
+    m_supplementary->layoutIndexStrip();
     m_updating = false;
 }
 
@@ -479,8 +347,7 @@ void TableView::reloadData()
     m_counts.invalidate();
     m_geometryValid = false;
     m_measuredHeights.clear();
-    m_selected.clear();
-    m_confirmingDelete = IndexPath();
+    m_interaction->forgetRows();
     removeAllLiveViews();
     reloadSectionIndexTitles();
     if (!m_dataSource)
@@ -495,9 +362,7 @@ void TableView::reloadData()
 
 void TableView::reloadSectionIndexTitles()
 {
-    const QStringList titles = m_dataSource ? m_dataSource->sectionIndexTitles(this) : QStringList();
-    m_indexStrip->setTitles(titles);
-    m_indexStrip->setHidden(titles.isEmpty());
+    m_supplementary->reloadIndexTitles();
     updateVisibleViews();
 }
 
@@ -574,31 +439,28 @@ QRectF TableView::drawnRow(double top, double bottom, double width) const
     return m_bottomUp ? QRectF(0, drawnY(bottom), width, bottom - top) : QRectF(0, top, width, bottom - top);
 }
 
-QRectF TableView::rectForSection(int section)
+QRectF TableView::sectionRect(std::pair<double, double> (TableViewGeometry::*span)(int) const, int section)
 {
     if (!m_dataSource)
         return {};
     ensureGeometry();
-    const auto [top, bottom] = m_geometry.sectionSpan(section);
+    const auto [top, bottom] = (m_geometry.*span)(section);
     return QRectF(0, top, bounds().width(), bottom - top);
+}
+
+QRectF TableView::rectForSection(int section)
+{
+    return sectionRect(&TableViewGeometry::sectionSpan, section);
 }
 
 QRectF TableView::rectForHeaderInSection(int section)
 {
-    if (!m_dataSource)
-        return {};
-    ensureGeometry();
-    const auto [top, bottom] = m_geometry.headerSpan(section);
-    return QRectF(0, top, bounds().width(), bottom - top);
+    return sectionRect(&TableViewGeometry::headerSpan, section);
 }
 
 QRectF TableView::rectForFooterInSection(int section)
 {
-    if (!m_dataSource)
-        return {};
-    ensureGeometry();
-    const auto [top, bottom] = m_geometry.footerSpan(section);
-    return QRectF(0, top, bounds().width(), bottom - top);
+    return sectionRect(&TableViewGeometry::footerSpan, section);
 }
 
 void TableView::scrollToRowAtIndexPath(const IndexPath &indexPath, ScrollPosition position, bool animated)
@@ -634,6 +496,70 @@ void TableView::scrollToRowAtIndexPath(const IndexPath &indexPath, ScrollPositio
         break;
     }
     setContentOffset(clampedContentOffset(QPointF(contentOffset().x(), y)), animated);
+}
+
+// ---- selection and editing
+
+void TableView::selectRowAtIndexPath(const IndexPath &indexPath, bool animated, ScrollPosition position)
+{
+    if (m_interaction->selectRow(indexPath, animated) && position != ScrollPosition::None)
+        scrollToRowAtIndexPath(indexPath, position, animated);
+}
+
+void TableView::setEditing(bool editing, bool animated)
+{
+    if (m_editing == editing)
+        return;
+    m_interaction->setEditing(editing);
+    m_editing = editing;
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
+        prepareCell(it.value(), it.key(), animated);
+}
+
+void TableView::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_interaction->keyPressed(event))
+        ScrollView::keyPressEvent(event);
+}
+
+void TableView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_interaction->contextMenuRequested(event))
+        ScrollView::contextMenuEvent(event);
+}
+
+TableViewRowInteraction::Host TableView::interactionHost()
+{
+    TableViewRowInteraction::Host host;
+    host.liveCell = [this](const IndexPath &path) { return m_cells.value(path); };
+    host.geometry = [this]() -> const TableViewGeometry & { return m_geometry; };
+    host.dropRow = [this](const IndexPath &source, const IndexPath &target) { dropRow(source, target); };
+    return host;
+}
+
+void TableView::dropRow(const IndexPath &source, const IndexPath &target)
+{
+    if (target != source) {
+        if (m_dataSource)
+            m_dataSource->moveRowAtIndexPath(this, source, target);
+        --m_counts[source.section()];
+        ++m_counts[target.section()];
+        auto map = [source, target](const IndexPath &p) -> std::optional<IndexPath> {
+            if (p == source)
+                return target;
+            IndexPath q = p;
+            if (q.section() == source.section() && q.row() > source.row())
+                q = IndexPath(q.section(), q.row() - 1);
+            if (q.section() == target.section() && q.row() >= target.row())
+                q = IndexPath(q.section(), q.row() + 1);
+            return q;
+        };
+        remapRows(map, [](const IndexPath &) { return false; }, false);
+    }
+    if (View::areAnimationsEnabled())
+        View::animate(0.25, [this] { updateVisibleViews(); });
+    else
+        updateVisibleViews();
 }
 
 } // namespace platform

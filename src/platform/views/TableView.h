@@ -4,30 +4,31 @@
 #include "platform/views/IndexPathUpdate.h"
 #include "platform/views/ReuseSupport.h"
 #include "platform/views/ScrollView.h"
+#include "platform/views/TableViewBatchUpdates.h"
 #include "platform/views/TableViewCell.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "platform/views/TableViewGeometry.h"
+#include "platform/views/TableViewRowInteraction.h"
+#include "platform/views/TableViewSupplementaryViews.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
-class SectionIndexStrip;
-class SwipeGestureRecognizer;
-class TapGestureRecognizer;
-
 // A list of rows in sections. Row heights live in a table of running sums, so a table of ten
 // thousand rows lays out and finds rows quickly; only rows in and near the visible area have
-// live cells, the others wait in reuse pools keyed by reuse identifier.
+// live cells, the others wait in reuse pools keyed by reuse identifier. Page Up/Down scroll.
 //
-// What the user does with rows comes from recognisers of the table, next to the scroll
-// view's pan: a tap selects, a swipe to the left offers Delete, and while editing a press on
-// a row's grip drags the row. Arrow keys move the selection, Page Up/Down scroll.
+// Its parts: what the user does with rows (TableViewRowInteraction), what it shows besides rows
+// (TableViewSupplementaryViews) and the gathering of batch updates (TableViewBatchUpdates).
 class TableView : public ScrollView {
     Q_OBJECT
 public:
@@ -60,9 +61,9 @@ public:
     void setSectionHeaderHeight(double height);
     double sectionFooterHeight() const { return m_sectionFooterHeight; }
     void setSectionFooterHeight(double height);
-    View *tableHeaderView() const { return m_tableHeaderView; }
+    View *tableHeaderView() const { return m_supplementary->tableHeaderView(); }
     void setTableHeaderView(View *view);
-    View *tableFooterView() const { return m_tableFooterView; }
+    View *tableFooterView() const { return m_supplementary->tableFooterView(); }
     void setTableFooterView(View *view);
 
     SeparatorStyle separatorStyle() const { return m_separatorStyle; }
@@ -94,7 +95,7 @@ public:
     int numberOfRowsInSection(int section);
     void reloadData();
     void reloadSectionIndexTitles();
-    SectionIndexStrip *sectionIndexStrip() const { return m_indexStrip; }
+    SectionIndexStrip *sectionIndexStrip() const { return m_supplementary->indexStrip(); }
 
     // Changes made between these (or inside performBatchUpdates) are shown together; deletes
     // and reloads name rows as they were before, inserts as they are after. Counts that do not
@@ -121,18 +122,18 @@ public:
     QRectF rectForSection(int section);
     QRectF rectForHeaderInSection(int section);
     QRectF rectForFooterInSection(int section);
-    View *headerViewForSection(int section) const { return m_headers.value(section); }
-    View *footerViewForSection(int section) const { return m_footers.value(section); }
+    View *headerViewForSection(int section) const { return m_supplementary->headerView(section); }
+    View *footerViewForSection(int section) const { return m_supplementary->footerView(section); }
 
-    IndexPath indexPathForSelectedRow() const;
-    QList<IndexPath> indexPathsForSelectedRows() const;
+    IndexPath indexPathForSelectedRow() const { return m_interaction->selectedRow(); }
+    QList<IndexPath> indexPathsForSelectedRows() const { return m_interaction->selectedRows(); }
     // Programmatic selection does not tell the delegate.
     void selectRowAtIndexPath(const IndexPath &indexPath, bool animated, ScrollPosition position);
-    void deselectRowAtIndexPath(const IndexPath &indexPath, bool animated);
+    void deselectRowAtIndexPath(const IndexPath &indexPath, bool animated) { m_interaction->deselectRow(indexPath, animated); }
 
-    TapGestureRecognizer *selectionGestureRecognizer() const { return m_selectionRecognizer; }
-    SwipeGestureRecognizer *swipeToDeleteGestureRecognizer() const { return m_swipeRecognizer; }
-    GestureRecognizer *reorderGestureRecognizer() const { return m_reorderRecognizer; }
+    TapGestureRecognizer *selectionGestureRecognizer() const { return m_interaction->selectionRecognizer(); }
+    SwipeGestureRecognizer *swipeToDeleteGestureRecognizer() const { return m_interaction->swipeRecognizer(); }
+    GestureRecognizer *reorderGestureRecognizer() const { return m_interaction->reorderRecognizer(); }
 
 protected:
     void layoutSubviews() override;
@@ -145,41 +146,24 @@ private:
     void ensureCounts();
     void ensureGeometry();
     double heightForRow(const IndexPath &path);
-    double heightForHeader(int section);
-    double heightForFooter(int section);
     bool automaticRowHeights() const { return m_rowHeight < 0; }
     void invalidateGeometry();
     void updateVisibleViews();
     bool layoutCells(double top, double bottom);
-    void layoutSupplementaryViews(double top, double bottom);
-    View *makeSectionView(int section, bool header);
-    // The section's header or footer at `frame`, made when it has none; null when it shows none.
-    View *placeSectionView(int section, bool header, const QRectF &frame);
     void prepareCell(TableViewCell *cell, const IndexPath &path, bool animated);
     void enqueue(TableViewCell *cell);
     void endDisplaying(TableViewCell *cell, const IndexPath &path, bool fadeOut);
     void removeAllLiveViews();
-    void applyUpdate(std::function<void(bool)> completion);
-    void recordUpdate(const std::function<void(IndexPathUpdate &)> &change, RowAnimation animation);
+    TableViewBatchUpdates::Host batchHost();
+    TableViewRowInteraction::Host interactionHost();
+    // Shows a batch whose changes agree with the counts.
+    void applyUpdate(const IndexPathUpdate &update, bool animatedUpdate, std::function<void(bool)> completion);
+    // Cells, selection and measured heights go to their rows' new places; `fadeOut` fades the
+    // cells of rows that went.
     void remapRows(const std::function<std::optional<IndexPath>(const IndexPath &)> &map,
-                   const std::function<bool(const IndexPath &)> &reloaded);
-    // Which touches the table's own recognisers take.
-    class GestureRules : public GestureRecognizerDelegate {
-    public:
-        explicit GestureRules(TableView *table) : m_table(table) {}
-        bool gestureRecognizerShouldReceiveTouch(GestureRecognizer *recognizer, const QPointF &point) override;
-
-    private:
-        TableView *m_table;
-    };
-    void setUpGestures();
-    void handleTap(const QPointF &contentPoint);
-    void selectRowByUser(const IndexPath &path);
-    void hideDeleteConfirmation();
-    void showDeleteConfirmation(const IndexPath &path);
-    void reorderChanged();
-    void finishReorder(const QPointF &contentPoint);
-    void indexTouched(int index, const QString &title);
+                   const std::function<bool(const IndexPath &)> &reloaded, bool fadeOut);
+    void dropRow(const IndexPath &source, const IndexPath &target);
+    QRectF sectionRect(std::pair<double, double> (TableViewGeometry::*span)(int) const, int section);
 
     Style m_style;
     TableViewDataSource *m_dataSource = nullptr;
@@ -188,8 +172,6 @@ private:
     double m_estimatedRowHeight = 44;
     double m_sectionHeaderHeight = automaticDimension;
     double m_sectionFooterHeight = automaticDimension;
-    QPointer<View> m_tableHeaderView;
-    QPointer<View> m_tableFooterView;
     SeparatorStyle m_separatorStyle = SeparatorStyle::SingleLine;
     QColor m_separatorColor{200, 199, 204};
     bool m_allowsSelection = true;
@@ -204,9 +186,6 @@ private:
     QHash<QString, CellFactory> m_factories;
     ReusePool<TableViewCell> m_pool;
     QHash<IndexPath, TableViewCell *> m_cells;
-    QHash<int, View *> m_headers;
-    QHash<int, View *> m_footers;
-    SectionIndexStrip *m_indexStrip = nullptr;
 
     SectionCounts m_counts;
     TableViewGeometry m_geometry;
@@ -216,21 +195,11 @@ private:
     std::vector<std::vector<double>> m_measuredHeights;
     bool m_updating = false;
 
-    int m_batchDepth = 0;
-    QList<int> m_batchOldCounts;
-    IndexPathUpdate m_pendingUpdate;
-    bool m_pendingAnimated = false;
     const IndexPathUpdate *m_appliedUpdate = nullptr;
 
-    IndexPathSelection m_selected;
-    IndexPath m_confirmingDelete;
-    IndexPath m_reorderSource;
-    QPointer<TableViewCell> m_reorderCell;
-    double m_reorderGrab = 0;
-    TapGestureRecognizer *m_selectionRecognizer = nullptr;
-    SwipeGestureRecognizer *m_swipeRecognizer = nullptr;
-    GestureRecognizer *m_reorderRecognizer = nullptr;
-    GestureRules m_gestureRules{this};
+    std::unique_ptr<TableViewSupplementaryViews> m_supplementary;
+    std::unique_ptr<TableViewRowInteraction> m_interaction;
+    std::unique_ptr<TableViewBatchUpdates> m_batch;
 };
 
 } // namespace platform

@@ -89,6 +89,7 @@ protected:
 
 private:
     friend class TableView;
+    friend class TableViewRowInteraction;
     void setTableState(EditingStyle style, bool separatorVisible, const QColor &separatorColor);
     void setShowingDeleteConfirmation(bool showing, const QString &title);
     void layoutLabels();

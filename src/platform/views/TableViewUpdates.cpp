@@ -1,9 +1,9 @@
-// TableView: batch updates of rows and sections, and carrying cells, selection and measured
+// TableView: showing batch updates of rows and sections, carrying cells, selection and measured
 // heights over to the rows' new places.
 #include "platform/views/TableView.h"
 
-#include <QDebug>
 #include <limits>
+#include <utility>
 
 namespace platform {
 
@@ -18,76 +18,67 @@ constexpr double kUpdatesUnmeasured = std::numeric_limits<double>::quiet_NaN();
 
 void TableView::beginUpdates()
 {
-    if (m_batchDepth++ == 0) {
-        ensureCounts();
-        m_batchOldCounts = m_counts.list();
-        m_pendingUpdate = IndexPathUpdate();
-        m_pendingAnimated = false;
-    }
+    m_batch->begin();
 }
 
 void TableView::endUpdates()
 {
-    if (m_batchDepth == 0)
-        return;
-    if (--m_batchDepth == 0)
-        applyUpdate({});
+    m_batch->end();
 }
 
 void TableView::performBatchUpdates(const std::function<void()> &updates, std::function<void(bool)> completion)
 {
-    beginUpdates();
-    if (updates)
-        updates();
-    if (--m_batchDepth == 0)
-        applyUpdate(std::move(completion));
-    else if (completion)
-        completion(true);
-}
-
-void TableView::recordUpdate(const std::function<void(IndexPathUpdate &)> &change, RowAnimation animation)
-{
-    const bool outside = m_batchDepth == 0;
-    if (outside)
-        beginUpdates();
-    change(m_pendingUpdate);
-    m_pendingAnimated = m_pendingAnimated || animation != RowAnimation::None;
-    if (outside)
-        endUpdates();
+    m_batch->perform(updates, std::move(completion));
 }
 
 void TableView::insertRowsAtIndexPaths(const QList<IndexPath> &paths, RowAnimation animation)
 {
-    recordUpdate([&](IndexPathUpdate &u) { u.insertRows(paths); }, animation);
+    m_batch->record([&](IndexPathUpdate &u) { u.insertRows(paths); }, animation != RowAnimation::None);
 }
 
 void TableView::deleteRowsAtIndexPaths(const QList<IndexPath> &paths, RowAnimation animation)
 {
-    recordUpdate([&](IndexPathUpdate &u) { u.deleteRows(paths); }, animation);
+    m_batch->record([&](IndexPathUpdate &u) { u.deleteRows(paths); }, animation != RowAnimation::None);
 }
 
 void TableView::reloadRowsAtIndexPaths(const QList<IndexPath> &paths, RowAnimation animation)
 {
-    recordUpdate([&](IndexPathUpdate &u) { u.reloadRows(paths); }, animation);
+    m_batch->record([&](IndexPathUpdate &u) { u.reloadRows(paths); }, animation != RowAnimation::None);
 }
 
 void TableView::insertSections(const QList<int> &sections, RowAnimation animation)
 {
-    recordUpdate([&](IndexPathUpdate &u) { u.insertSections(sections); }, animation);
+    m_batch->record([&](IndexPathUpdate &u) { u.insertSections(sections); }, animation != RowAnimation::None);
 }
 
 void TableView::deleteSections(const QList<int> &sections, RowAnimation animation)
 {
-    recordUpdate([&](IndexPathUpdate &u) { u.deleteSections(sections); }, animation);
+    m_batch->record([&](IndexPathUpdate &u) { u.deleteSections(sections); }, animation != RowAnimation::None);
 }
 
 void TableView::reloadSections(const QList<int> &sections, RowAnimation animation)
 {
-    recordUpdate([&](IndexPathUpdate &u) { u.reloadSections(sections); }, animation);
+    m_batch->record([&](IndexPathUpdate &u) { u.reloadSections(sections); }, animation != RowAnimation::None);
+}
+
+TableViewBatchUpdates::Host TableView::batchHost()
+{
+    TableViewBatchUpdates::Host host;
+    host.counts = [this](bool fresh) {
+        if (fresh)
+            m_counts.invalidate();
+        ensureCounts();
+        return m_counts.list();
+    };
+    host.reloadData = [this] { reloadData(); };
+    host.apply = [this](const IndexPathUpdate &update, bool animated, std::function<void(bool)> completion) {
+        applyUpdate(update, animated, std::move(completion));
+    };
+    return host;
 }
 
 void TableView::remapRows(const std::function<std::optional<IndexPath>(const IndexPath &)> &map,
-                          const std::function<bool(const IndexPath &)> &reloaded)
+                          const std::function<bool(const IndexPath &)> &reloaded, bool fadeOut)
 {
     QHash<IndexPath, TableViewCell *> cells;
     for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
@@ -95,16 +86,11 @@ void TableView::remapRows(const std::function<std::optional<IndexPath>(const Ind
         if (moved && !reloaded(it.key()))
             cells.insert(*moved, it.value());
         else
-            endDisplaying(it.value(), it.key(), m_pendingAnimated);
+            endDisplaying(it.value(), it.key(), fadeOut);
     }
     m_cells = cells;
 
-    QSet<IndexPath> selected;
-    for (const IndexPath &path : m_selected.paths()) {
-        if (const auto moved = map(path))
-            selected.insert(*moved);
-    }
-    m_selected.setPaths(std::move(selected));
+    m_interaction->remapSelection(map);
 
     // Measured heights follow their rows; new and reloaded rows are measured again.
     std::vector<std::vector<double>> measured(size_t(m_counts.sections()));
@@ -120,29 +106,16 @@ void TableView::remapRows(const std::function<std::optional<IndexPath>(const Ind
         }
     }
     m_measuredHeights = std::move(measured);
-    for (QHash<int, View *> *views : {&m_headers, &m_footers}) {
-        for (View *view : std::exchange(*views, {}))
-            view->setHidden(true), view->deleteLater();
-    }
+    m_supplementary->removeSectionViews();
     m_geometryValid = false;
 }
 
-void TableView::applyUpdate(std::function<void(bool)> completion)
+void TableView::applyUpdate(const IndexPathUpdate &update, bool animatedUpdate, std::function<void(bool)> completion)
 {
-    IndexPathUpdate update = std::exchange(m_pendingUpdate, IndexPathUpdate());
-    m_counts.invalidate();
-    ensureCounts();
-    if (const auto problem = update.resolve(m_batchOldCounts, m_counts.list())) {
-        qWarning().noquote() << "TableView: inconsistent batch update (" + *problem + "); reloading all data";
-        reloadData();
-        if (completion)
-            completion(false);
-        return;
-    }
-    hideDeleteConfirmation();
+    m_interaction->hideDeleteConfirmation();
     remapRows([&update](const IndexPath &p) { return update.newIndexPath(p); },
-              [&update](const IndexPath &p) { return update.isReloaded(p); });
-    const bool animated = m_pendingAnimated && View::areAnimationsEnabled();
+              [&update](const IndexPath &p) { return update.isReloaded(p); }, animatedUpdate);
+    const bool animated = animatedUpdate && View::areAnimationsEnabled();
     m_appliedUpdate = animated ? &update : nullptr;
     if (animated)
         View::animate(kUpdatesAnimationDuration, [this] { updateVisibleViews(); }, std::move(completion));

@@ -1,13 +1,13 @@
-// Sending the confirmed title: the evidence image question and pick, the message, the upload of
-// the personal title and then its contribution, followed through the sync notifications.
-#include "contribution-ui/ContributionConfirmationViewController.h"
+#include "contribution-ui/ContributionSender.h"
 
 #include "contribution-ui/BaseContributionViewController.h"
 #include "contribution-ui/ContributionScreenParts.h"
 #include "platform/devices/ImagePicker.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/views/NavigationController.h"
-#include "platform/views/TextField.h"
+#include "platform/views/View.h"
+#include "platform/views/ViewController.h"
 #include "settings/ImageResize.h"
 #include "settings/ThemeSettings.h"
 #include "settings/Toolbox.h"
@@ -24,6 +24,7 @@
 #include <QList>
 #include <QPointer>
 #include <QVariantMap>
+#include <utility>
 
 namespace {
 
@@ -39,22 +40,11 @@ void showSendingAlert(CustomAlertController *alert)
 
 } // namespace
 
-void ContributionConfirmationViewController::contributeDataButtonDidPress(QObject *)
-{
-    // Each press would upload and contribute again: one at a time.
-    if (m_isSending)
-        return;
-    platform::TextField::endEditing(view(), false);
-    if (!Content::isDataValid(m_tableContent))
-        return;
-    if (m_collectionItem)
-        Content::writeRowsToCollectionItem(m_tableContent, *m_collectionItem);
-    showEvidenceImageQuestion();
-}
+ContributionSender::ContributionSender(platform::ViewController &screen, Host host) : m_screen(screen), m_host(std::move(host)) {}
 
-void ContributionConfirmationViewController::showEvidenceImageQuestion()
+void ContributionSender::start()
 {
-    QPointer<ContributionConfirmationViewController> self(this);
+    QPointer<ContributionSender> self(this);
     showSendingAlert(CustomAlertController::makeWithTitle(
         sendingText("You can include one or more evidence images with your contribution, in case your contribution does not include a full cover or you need to show proof in relation to some of the data. Would you like to do that?"),
         QLatin1String(""),
@@ -68,22 +58,22 @@ void ContributionConfirmationViewController::showEvidenceImageQuestion()
                                 if (!self)
                                     return;
                                 // "No" means no evidence in this attempt, also one picked before.
-                                self->m_contributeItemEvidenceImage.reset();
+                                self->m_evidenceImage.reset();
                                 self->showIncludeMessageAlert();
                             }},
                            {sendingText("Cancel"), AlertAction::Style::Cancel, {}}}));
 }
 
-void ContributionConfirmationViewController::chooseEvidenceImageSource()
+void ContributionSender::chooseEvidenceImageSource()
 {
     if (!platform::ImagePicker::shared().isSourceTypeAvailable(platform::ImagePicker::SourceType::Camera)) {
         presentEvidencePicker(false);
         return;
     }
-    QPointer<ContributionConfirmationViewController> self(this);
+    QPointer<ContributionSender> self(this);
     m_currentActionSheet = FVActionSheetViewController::currentActionSheetWithTitle(
         sendingText("Get evidence image from"), sendingText("Cancel"), QString(),
-        {sendingText("Camera"), sendingText("Photo Library")}, this, view(), QRectF(), [self](qint64 index) {
+        {sendingText("Camera"), sendingText("Photo Library")}, &m_screen, m_screen.view(), QRectF(), [self](qint64 index) {
             if (!self)
                 return;
             FVActionSheetViewController *sheet = self->m_currentActionSheet;
@@ -95,18 +85,18 @@ void ContributionConfirmationViewController::chooseEvidenceImageSource()
         });
 }
 
-void ContributionConfirmationViewController::presentEvidencePicker(bool camera)
+void ContributionSender::presentEvidencePicker(bool camera)
 {
     platform::ImagePicker::Presentation presentation;
     presentation.dark = ThemeSettings::shared().applicationTheme() == ThemeKey::BlackTheme;
     if (!camera && Toolbox::isIPad()) {
-        presentation.anchorItem = m_contributeBarButtonItem;
-        presentation.popoverBackground = screenThemeColor(ThemeKey::PopoverControllerBackgroundColor);
+        presentation.anchorItem = m_host.anchorItem();
+        presentation.popoverBackground = m_host.popoverBackground();
     }
-    QPointer<ContributionConfirmationViewController> self(this);
+    QPointer<ContributionSender> self(this);
     platform::ImagePicker::shared().presentImagePicker(
         camera ? platform::ImagePicker::SourceType::Camera : platform::ImagePicker::SourceType::PhotoLibrary,
-        platform::ImagePicker::CameraDevice::Rear, this, presentation, [self](const platform::ImagePicker::Result &result) {
+        platform::ImagePicker::CameraDevice::Rear, &m_screen, presentation, [self](const platform::ImagePicker::Result &result) {
             // A cancelled pick ends the attempt; a picture that cannot be read says why.
             if (!self || result.isCancelled())
                 return true;
@@ -115,38 +105,38 @@ void ContributionConfirmationViewController::presentEvidencePicker(bool camera)
                     QString(), result.problem, QList<AlertAction>{{sendingText("OK"), AlertAction::Style::Cancel, {}}}));
                 return false;
             }
-            self->m_contributeItemEvidenceImage = ImageResize::resizedImageForDPI(*result.image, 300);
+            self->m_evidenceImage = ImageResize::resizedImageForDPI(*result.image, 300);
             self->showIncludeMessageAlert();
             return true;
         });
 }
 
-void ContributionConfirmationViewController::showIncludeMessageAlert()
+void ContributionSender::showIncludeMessageAlert()
 {
-    QPointer<ContributionConfirmationViewController> self(this);
-    ContributionScreenParts::askForMessage(this, [self](const std::optional<QString> &message) {
+    QPointer<ContributionSender> self(this);
+    ContributionScreenParts::askForMessage(&m_screen, [self](const std::optional<QString> &message) {
         if (self)
             self->sendContribution(message.value_or(QString(QLatin1String(""))));
     });
 }
 
-void ContributionConfirmationViewController::sendContribution(const QString &userMessage)
+void ContributionSender::sendContribution(const QString &userMessage)
 {
     if (m_isSending)
         return;
-    const CollectionItemPtr item = m_collectionItem;
+    const CollectionItemPtr item = m_host.item();
     FVNetworkManager &manager = FVNetworkManager::sharedManager();
     // The synchroniser refuses without a word in these cases.
     const auto willQueue = [&manager](const CollectionItemPtr &record) {
         return record && !record->serviceId().isEmpty() && record->isInDatabase() && !manager.checkIsSynchronizingStatus(true);
     };
     const bool queued = willQueue(item);
-    QPointer<ContributionConfirmationViewController> self(this);
+    QPointer<ContributionSender> self(this);
     manager.itemRequests().uploadPersonalTitleDataAndCovers(
-        item, m_contributeItemEvidenceImage.value_or(QImage()), userMessage,
+        item, m_evidenceImage.value_or(QImage()), userMessage,
         [self, item, userMessage, willQueue](const std::optional<platform::Error> &error, const QString &serviceId) {
             // Only a title that reached the service, in a flow still open, is contributed.
-            if (!self || self->m_isCancelled || error) {
+            if (!self || self->m_host.isCancelled() || error) {
                 if (self)
                     self->finishSending();
                 return;
@@ -154,36 +144,36 @@ void ContributionConfirmationViewController::sendContribution(const QString &use
             if (!serviceId.isEmpty())
                 item->setServiceId(serviceId);
             const bool contributing = willQueue(item);
-            FVNetworkManager::sharedManager().contributeUserCreatedItem(item, self->m_contributeItemEvidenceImage.value_or(QImage()),
+            FVNetworkManager::sharedManager().contributeUserCreatedItem(item, self->m_evidenceImage.value_or(QImage()),
                                                                         userMessage);
             if (!contributing)
                 self->finishSending();
         });
     if (queued) {
         m_isSending = true;
-        refreshContributeButton();
+        m_host.sendingChanged();
     }
 }
 
-void ContributionConfirmationViewController::finishSending()
+void ContributionSender::finishSending()
 {
-    ProgressView::removeFromView(view());
+    ProgressView::removeFromView(m_screen.view());
     m_isSending = false;
-    refreshContributeButton();
+    m_host.sendingChanged();
 }
 
-void ContributionConfirmationViewController::collectionItemSyncOperationDidStart(const platform::Notification &notification)
+void ContributionSender::collectionItemSyncOperationDidStart(const platform::Notification &notification)
 {
-    if (!m_isSending || !BaseContributionViewController::notificationConcernsItem(notification, m_collectionItem)
+    if (!m_isSending || !BaseContributionViewController::notificationConcernsItem(notification, m_host.item())
         || !notification.userInfo.contains(QStringLiteral("operationType")))
         return;
-    ProgressView::showInView(view(), sendingText("Contributing item..."));
+    ProgressView::showInView(m_screen.view(), sendingText("Contributing item..."));
 }
 
-void ContributionConfirmationViewController::collectionItemSyncOperationDidStop(const platform::Notification &notification)
+void ContributionSender::collectionItemSyncOperationDidStop(const platform::Notification &notification)
 {
     // Stops of other records, and of work this screen did not queue, are not ours.
-    if (!m_isSending || !BaseContributionViewController::notificationConcernsItem(notification, m_collectionItem))
+    if (!m_isSending || !BaseContributionViewController::notificationConcernsItem(notification, m_host.item()))
         return;
     const QVariantMap &info = notification.userInfo;
     const QVariant type = info.value(QStringLiteral("operationType"));
@@ -201,13 +191,13 @@ void ContributionConfirmationViewController::collectionItemSyncOperationDidStop(
     if (failed)
         return;
     const QString message = info.value(QStringLiteral("message")).toString();
-    QPointer<ContributionConfirmationViewController> self(this);
+    QPointer<ContributionSender> self(this);
     showSendingAlert(CustomAlertController::makeWithTitle(
         QString(), message.isEmpty() ? sendingText("Thank you for your contribution to our service.") : message,
         QList<AlertAction>{{sendingText("OK"), AlertAction::Style::Default, [self](const AlertAction &) {
                                 if (!self)
                                     return;
-                                platform::ViewController *presented = self->navigationController();
-                                (presented ? presented : self.data())->dismiss(true);
+                                platform::ViewController *presented = self->m_screen.navigationController();
+                                (presented ? presented : &self->m_screen)->dismiss(true);
                             }}}));
 }
