@@ -215,13 +215,16 @@ QStringList FakeTitleService::addGeneratedDiscTitles(const QString &prefix, int 
     for (int i = 1; i <= count; ++i) {
         const QString id = prefix + QString::number(i);
         const QString title = QStringLiteral("Generated Title %1").arg(i);
+        // The full load gives the year the search results give.
+        const QString year = QStringLiteral("2001");
         Node load{QStringLiteral("Load"), {}, {}, {deviceElement(QStringLiteral("ID"), id), deviceElement(QStringLiteral("LocalTitle"), title),
+                                                    deviceElement(QStringLiteral("ProductionYear"), year),
                                                     deviceElement(QStringLiteral("DataChanged"), dataChanged),
                                                     deviceElement(QStringLiteral("CoversChanged"), coversChanged),
                                                     deviceElement(QStringLiteral("Type"), QStringLiteral("Blu-ray"))}};
         m_discTitles.append(Node{QStringLiteral("Title"),
                                  {{QStringLiteral("ID"), id}, {QStringLiteral("type"), QStringLiteral("Blu-ray")},
-                                  {QStringLiteral("title"), title}, {QStringLiteral("year"), QStringLiteral("2001")},
+                                  {QStringLiteral("title"), title}, {QStringLiteral("year"), year},
                                   {QStringLiteral("DataChanged"), dataChanged},
                                   {QStringLiteral("CoversChanged"), coversChanged},
                                   {QStringLiteral("WorkAsTVSeries"), QStringLiteral("False")}},
