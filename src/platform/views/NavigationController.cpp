@@ -314,6 +314,8 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
             toGuard->didMoveToParentViewController(this);
         if (m_delegate && toGuard)
             m_delegate->didShowViewController(this, toGuard, animated);
+        // The size follows the top screen: a popover holding this navigation fits the new one.
+        Q_EMIT preferredContentSizeChanged(preferredContentSize());
     };
 
     if (!animated) {
@@ -343,6 +345,7 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
                                 if (direction == Direction::Push)
                                     discard(toGuard);
                                 updateBars(false);
+                                Q_EMIT preferredContentSizeChanged(preferredContentSize());
                             });
         return;
     }
