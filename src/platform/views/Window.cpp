@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QKeyEvent>
 #include <QGuiApplication>
+#include <QtGlobal>
 #include <QPalette>
 #include <QPainter>
 #include <QScreen>

@@ -6,9 +6,11 @@
 #include "platform/views/EventSimulator.h"
 #include "platform/views/Window.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 
 using namespace platform;
