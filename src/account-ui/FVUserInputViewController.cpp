@@ -97,6 +97,8 @@ void FVUserInputViewController::loadView()
     m_anonymousInfoLabel->setFont(NamedFonts::loginDescriptionFont());
     m_avatarImageView = new platform::ImageView();
     m_avatarImageView->setContentMode(platform::ImageView::ContentMode::AspectFill);
+    // An image view takes no touches of its own: without this its tap never fired.
+    m_avatarImageView->setUserInteractionEnabled(true);
     m_avatarImageView->addGestureRecognizer(
         new platform::TapGestureRecognizer([this](platform::GestureRecognizer *) { avatarImageViewDidTap(); }));
     m_headerView->addSubview(m_anonymousInfoLabel);

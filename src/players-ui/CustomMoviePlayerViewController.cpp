@@ -3,6 +3,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/views/Button.h"
+#include "platform/views/Control.h"
 #include "platform/views/View.h"
 #include "settings/ErrorAlert.h"
 
@@ -82,6 +83,14 @@ void CustomMoviePlayerViewController::loadView()
         guard->dismiss(true);
     });
     root->addSubview(m_doneButton);
+}
+
+bool CustomMoviePlayerViewController::cancelSheetByKey()
+{
+    if (!m_doneButton)
+        return false;
+    m_doneButton->sendActions(platform::Control::TouchUpInside);
+    return true;
 }
 
 void CustomMoviePlayerViewController::viewDidLayoutSubviews()

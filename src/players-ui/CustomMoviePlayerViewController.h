@@ -24,6 +24,8 @@ public:
     // Null when the media stack could not be loaded.
     platform::MoviePlayer *player() const { return m_player.get(); }
     platform::Button *doneButton() const { return m_doneButton; }
+    // Escape closes the player as its Done button does.
+    bool cancelSheetByKey() override;
 
 Q_SIGNALS:
     void playbackStateChanged(platform::MoviePlayer::State state);

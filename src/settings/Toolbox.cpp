@@ -120,10 +120,13 @@ QString write(const QDateTime &date, Form form, Qt::TimeSpec zone)
     return format(date, form, zone);
 }
 
+// At the phones' own scale of 2: the window's scale follows the desktop screen it is drawn on,
+// which says nothing of the phone it stands for (at 1 the large phone passed for a small one).
 double screenHeightInPixels()
 {
+    constexpr double phoneScale = 2;
     const QSizeF size = platform::Device::screenSize();
-    return qMax(size.width(), size.height()) * platform::Device::scale();
+    return qMax(size.width(), size.height()) * phoneScale;
 }
 
 std::mutex indicatorMutex;

@@ -59,8 +59,10 @@ protected:
     }
     void pickAvatar(Form *form)
     {
-        form->avatarImageViewDidTap();
+        // A click on the avatar used to reach nothing: the image view took no touches.
+        harness->clickInWindow(form->avatarImageView());
         harness->settle();
+        EXPECT_TRUE(harness->layoutIsSound());
         FVActionSheetViewController *sheet = form->currentActionSheet();
         ASSERT_TRUE(sheet);
         // No camera faces the user here: the photo file is the only source.

@@ -2,6 +2,7 @@
 
 #include "account-ui/FVLoginViewController.h"
 #include "account-ui/FVUserInputViewController.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/KeychainBackend.h"
 #include "platform/views/BarButtonItem.h"
@@ -13,6 +14,7 @@
 #include "ui/containers/FVWebBrowserViewController.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QScopeGuard>
 #include <memory>
 
 using namespace filvano::test;
@@ -72,6 +74,28 @@ TEST_F(LoginScreenTest, TryingWithoutAccountAsksFirstAndMakesAThrowAwayAccount)
     EXPECT_TRUE(settings().username().startsWith(QLatin1String("tmp-")));
     EXPECT_TRUE(settings().anonimousUserWasLogged());
     EXPECT_EQ(settings().loginType(), FVLoginTypeAnonymous);
+}
+
+// On a desktop screen of pixel ratio 1 the large phone used to count as one below the iPhone 6
+// class: the link was hidden and the bar offered "Without account" instead.
+TEST_F(LoginScreenTest, ALargePhoneShowsTheLinkWhateverTheDesktopScreensRatio)
+{
+    const double savedScale = platform::Device::scale();
+    const auto restore = qScopeGuard([savedScale] { platform::Device::setScale(savedScale); });
+    for (const double ratio : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(ratio);
+        auto &harness = screen(ScreenHarness::Device::Phone, ScreenHarness::Theme::Black);
+        platform::Device::setScale(ratio);
+        auto *login = new FVLoginViewController();
+        login->setCallback([this] { ++callbacks; });
+        harness.show(new FVBaseNavigationController(login));
+        EXPECT_FALSE(login->anonimousLoginButton()->isHidden());
+        EXPECT_TRUE(login->navigationItem()->rightBarButtonItem()->title().isEmpty());
+        EXPECT_TRUE(harness.layoutIsSound());
+        harness.clickInWindow(login->anonimousLoginButton());
+        harness.settle();
+        EXPECT_TRUE(harness.overlayShows(firstUseText));
+    }
 }
 
 TEST_F(LoginScreenTest, ADeviceThatUsedAThrowAwayAccountOffersOnlyYes)

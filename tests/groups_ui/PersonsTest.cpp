@@ -4,6 +4,7 @@
 #include "persons-ui/PersonScreens.h"
 #include "persons-ui/Persons.h"
 #include "persons-ui/PersonsDropdownMenuModel.h"
+#include "ui/containers/DropdownMenuViewController.h"
 #include "ui/controls/Chooser.h"
 #include "persons-ui/PersonDetails.h"
 #include "platform/foundation/Collation.h"
@@ -12,6 +13,7 @@
 #include "platform/views/Application.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
+#include "platform/views/NavigationBar.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/SplitViewController.h"
@@ -339,6 +341,37 @@ TEST_F(PersonsTest, TheFilterMenuNarrowsByCreditKindThroughItsChooser)
     EXPECT_EQ(persons->navigationController()->topViewController(), persons);
     EXPECT_FALSE(persons->dropdownMenuViewController() && persons->dropdownMenuViewController()->isShown());
     EXPECT_EQ(persons->filterBBI()->tintColor(), FVThemeManager::sharedManager().colorForKey(ThemeKey::MainGreenColor));
+}
+
+// The popover kept the menu's two-row size for the chooser pushed onto it: only its first kind
+// showed whole, the rest cut at the popover's edge.
+TEST_F(PersonsTest, OnATabletThePopoverGrowsToTheChooserPushedOntoIt)
+{
+    showPersons(Harness::Device::Tablet);
+    screen->clickInWindow(persons->filterBBI()->view());
+    screen->settle();
+    DropdownMenuViewController *menu = persons->dropdownMenuViewController();
+    ASSERT_TRUE(menu && menu->navigationController());
+    platform::NavigationController *popover = menu->navigationController();
+    const double menuHeight = popover->view()->bounds().height();
+    EXPECT_TRUE(screen->layoutIsSound());
+
+    screen->clickInWindow(cellAt(menu->tableView(), 0, 1));
+    screen->settle();
+    auto *chooser = dynamic_cast<Chooser *>(popover->topViewController());
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->title(), QStringLiteral("Credited in"));
+    const double rows = chooser->tableView()->contentSize().height();
+    EXPECT_GT(rows, menuHeight);
+    EXPECT_GE(chooser->view()->bounds().height(), rows);
+    EXPECT_TRUE(screen->layoutIsSound());
+
+    // Back on the menu, the popover fits the menu again.
+    screen->clickInWindow(popover->navigationBar()->backButton());
+    screen->settle();
+    EXPECT_EQ(popover->topViewController(), menu);
+    EXPECT_EQ(popover->view()->bounds().height(), menuHeight);
+    EXPECT_TRUE(screen->layoutIsSound());
 }
 
 TEST_F(PersonsTest, MemoryWarningOffScreenReleasesTheContent)

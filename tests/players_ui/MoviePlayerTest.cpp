@@ -191,6 +191,26 @@ TEST_F(MoviePlayerTest, TheDemoClipPlaysToTheEnd)
     EXPECT_FALSE(root->presentedViewController());
 }
 
+// Escape used to reach no one: the player has no bar, so the key was left unanswered.
+TEST_F(MoviePlayerTest, EscapeClosesThePlayerAsItsDoneButtonDoes)
+{
+    const QString clip = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../tools/demo-service/sample-clip.mp4");
+    screen = std::make_unique<ScreenHarness>(ScreenHarness::Device::Phone);
+    auto *root = new platform::ViewController;
+    screen->show(root);
+    QPointer<CustomMoviePlayerViewController> player =
+        CustomMoviePlayerViewController::showFromViewController(root, QUrl::fromLocalFile(clip));
+    ASSERT_TRUE(player && player->player()) << "the media plugin did not load";
+    screen->settle();
+    EXPECT_TRUE(screen->layoutIsSound());
+    // A click on the picture first, as a person's would give it the focus.
+    screen->clickInWindow(player->view());
+    screen->pressKeyInWindow(Qt::Key_Escape);
+    screen->settle();
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_TRUE(screen->layoutIsSound());
+}
+
 TEST_F(MoviePlayerTest, NothingIsPresentedWithoutAController)
 {
     EXPECT_EQ(CustomMoviePlayerViewController::showFromViewController(nullptr, QUrl(QStringLiteral("file:///x.mp4"))), nullptr);

@@ -15,6 +15,7 @@
 #include "ui/theme/FVThemeManager.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace filvano::test {
 namespace {
@@ -45,6 +46,15 @@ protected:
     {
         auto *navigation = dynamic_cast<platform::NavigationController *>(presenter->presentedViewController());
         return navigation ? dynamic_cast<PasscodeChecker *>(navigation->topViewController()) : nullptr;
+    }
+    // With a stored pin, the pad an editing check shows over `controller`, put in the window.
+    static PasscodeChecker *lockedPad(ScreenHarness &screen, platform::ViewController *controller, PincodeCheckCallback answer)
+    {
+        storePin();
+        screen.show(controller);
+        showPincodeCheckerIfLockedForEditingWithCallback(controller, std::move(answer), 0);
+        screen.settle();
+        return shownPad(controller);
     }
     // Types on the tablet keypad, then lets the 0.3 s step pass.
     static void typeOnKeypad(ScreenHarness &screen, PasscodeChecker *pad, const QString &digits)
@@ -149,15 +159,10 @@ TEST_F(PasscodeCheckerTest, KeypadKeepsFourDigitsAndIgnoresTheBlankKey)
 
 TEST_F(PasscodeCheckerTest, LockedChecksShowThePadAndARightPinOpensTheLockUntilRearmed)
 {
-    storePin();
     ScreenHarness screen(ScreenHarness::Device::Tablet);
     auto *controller = new platform::ViewController;
-    screen.show(controller);
     Answers answers;
-
-    showPincodeCheckerIfLockedForEditingWithCallback(controller, answers.callback(), 0);
-    screen.settle();
-    PasscodeChecker *pad = shownPad(controller);
+    PasscodeChecker *pad = lockedPad(screen, controller, answers.callback());
     ASSERT_TRUE(pad);
     EXPECT_EQ(pad->label()->text(), PasscodeChecker::enterPrompt);
     typeOnKeypad(screen, pad, QStringLiteral("1111"));
@@ -175,6 +180,28 @@ TEST_F(PasscodeCheckerTest, LockedChecksShowThePadAndARightPinOpensTheLockUntilR
     showPincodeCheckerIfLockedForEditingWithCallback(controller, answers.callback(), 0);
     screen.settle();
     EXPECT_TRUE(shownPad(controller)) << "re-armed, the pad comes again";
+}
+
+// The tablet's keypad takes no focus, so typed digits used to go nowhere.
+TEST_F(PasscodeCheckerTest, OnATabletTheKeyboardsDigitsPressTheKeypad)
+{
+    ScreenHarness screen(ScreenHarness::Device::Tablet, ScreenHarness::Theme::Black);
+    auto *controller = new platform::ViewController;
+    Answers answers;
+    PasscodeChecker *pad = lockedPad(screen, controller, answers.callback());
+    ASSERT_TRUE(pad);
+    EXPECT_TRUE(screen.layoutIsSound());
+    for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_9, Qt::Key_Backspace, Qt::Key_3})
+        screen.pressKeyInWindow(key);
+    EXPECT_EQ(pad->hiddenField()->text(), QStringLiteral("123"));
+    screen.pressKeyInWindow(Qt::Key_4);
+    screen.advance(PasscodeChecker::codeEnteredDelayMs);
+    screen.settle();
+    EXPECT_EQ(answers.results, QList<int>{1});
+    EXPECT_FALSE(controller->presentedViewController());
+    // Gone with the pad: a digit now reaches no keypad.
+    screen.pressKeyInWindow(Qt::Key_5);
+    EXPECT_TRUE(screen.layoutIsSound());
 }
 
 TEST_F(PasscodeCheckerTest, CancelAnswersZeroAfterTheDelayAndABusyControllerGetsNoAnswer)

@@ -356,6 +356,34 @@ TEST_F(StatisticScreenTest, DraggingThePanelOffReturnsToTheMenu)
                               << qPrintable(QColor(painted.pixel(30, 60)).name());
 }
 
+// Escape on an open statistic used to close the kind menu under it as well.
+TEST_F(StatisticScreenTest, EscapeClosesThePanelThenTheMenu)
+{
+    fillCatalogue();
+    open();
+    menu->startStatisticFlow();
+    harness->settle();
+    FVActionSheetViewController *sheet = menu->currentActionSheet();
+    ASSERT_TRUE(sheet);
+    harness->clickInWindow(ScreenHarness::cellAt(sheet->tableView(), 0, int(StatisticType::genres)));
+    harness->settle();
+    ASSERT_TRUE(menu->overlay());
+
+    harness->pressKeyInWindow(Qt::Key_Escape);
+    harness->settle();
+    EXPECT_FALSE(menu->statisticViewController());
+    EXPECT_FALSE(menu->overlay());
+    EXPECT_EQ(menu->currentActionSheet(), sheet);
+    EXPECT_EQ(reselections, 0);
+    EXPECT_TRUE(harness->layoutIsSound());
+
+    harness->pressKeyInWindow(Qt::Key_Escape);
+    harness->settle();
+    EXPECT_FALSE(menu->currentActionSheet());
+    EXPECT_EQ(reselections, 1);
+    EXPECT_TRUE(harness->layoutIsSound());
+}
+
 TEST_F(StatisticScreenTest, AChoiceWithoutAnOpenMenuDoesNothing)
 {
     open();

@@ -391,6 +391,19 @@ TEST_F(TrailersTest, PlayButtonStartsThePlayer)
     EXPECT_FALSE(trailers->popupContainerController());
 }
 
+// A click on a row's play button on the tablet opens the player's popup over the list.
+TEST_F(TrailersTest, OnATabletAClickOnPlayOpensThePopup)
+{
+    TrailersList *trailers = showTrailers(Harness::Device::Tablet);
+    screen->clickInWindow(cell(trailers, 0)->actionButton());
+    screen->settle();
+    FVPopupContainerController *popup = trailers->popupContainerController();
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->view()->window());
+    EXPECT_FALSE(popup->view()->isHidden());
+    screen->saveScreenshot(QStringLiteral("trailer-popup"));
+}
+
 // The demo's sample has trailers in both feeds around its release weeks.
 TEST_F(TrailersTest, DemoSampleFillsBothFeeds)
 {

@@ -196,6 +196,27 @@ TEST_F(WebBrowserTest, GetAndPostWithTheExactBody)
     EXPECT_TRUE(alerts.isEmpty());
 }
 
+// Escape reached no one: the browser's bar has Close, neither Cancel nor Done.
+TEST_F(WebBrowserTest, EscapeClosesAPresentedBrowserAsCloseDoes)
+{
+    PageServer site;
+    screen.reset();
+    screen = std::make_unique<ScreenHarness>(ScreenHarness::Device::Tablet, ScreenHarness::Theme::Black);
+    auto *root = new platform::ViewController;
+    screen->show(root);
+    auto *browser = new FVWebBrowserViewController();
+    browser->setUrlString(site.url("/page"));
+    browser->setDelegate(this);
+    root->present(new platform::NavigationController(browser), true);
+    ASSERT_TRUE(loaded(browser));
+    screen->settle();
+    EXPECT_TRUE(screen->layoutIsSound());
+    screen->pressKeyInWindow(Qt::Key_Escape);
+    screen->settle();
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_TRUE(screen->layoutIsSound());
+}
+
 TEST_F(WebBrowserTest, UnparsableOrForeignAddressesLoadNothing)
 {
     for (const char *address : {"not an address", "file:///etc/hostname"}) {

@@ -348,6 +348,7 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
                                 if (direction == Direction::Push)
                                     discard(toGuard);
                                 updateBars(false);
+                                Q_EMIT preferredContentSizeChanged(preferredContentSize());
                             });
         return;
     }

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QKeyEvent>
 #include <QGuiApplication>
+#include <QtGlobal>
 #include <QPalette>
 #include <QPainter>
 #include <QScreen>
@@ -442,6 +443,11 @@ void Window::showFitting(const QSizeF &available)
         return;
     }
     if (!m_host) {
+        // A graphics view cannot show a hardware-drawn web view: the engine made the window a
+        // native one of its own, unscaled over the host, which then showed nothing new. Web
+        // views made from now on draw in software, into the scaled picture.
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+            qputenv("QT_QUICK_BACKEND", "software");
         hide();
         auto *host = new QGraphicsView;
         host->setWindowTitle(windowTitle());

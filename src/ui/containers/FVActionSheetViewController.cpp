@@ -14,6 +14,7 @@
 #include "ui/services/ImageUtilities.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QList>
 #include <QtGlobal>
 #include <algorithm>
 
@@ -545,6 +546,11 @@ void FVActionSheetViewController::cancelButtonDidTouch()
 
 bool FVActionSheetViewController::cancelByKey()
 {
+    // A panel the sheet holds over its rows (a statistic) closes first; the sheet stays.
+    const QList<platform::ViewController *> children = childViewControllers();
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        if ((*it)->cancelByKey())
+            return true;
     // As a sheet, like a tap beside it; as a popover, like a tap outside the popover.
     if (!m_actionWindow)
         return platform::ViewController::cancelByKey();

@@ -93,6 +93,14 @@ void FVWebBrowserViewController::closePressed()
     dismiss(true);
 }
 
+bool FVWebBrowserViewController::cancelSheetByKey()
+{
+    if (!m_closeButton)
+        return false;
+    m_closeButton->trigger();
+    return true;
+}
+
 void FVWebBrowserViewController::webViewDidStartProvisionalNavigation(platform::WebView *webView)
 {
     ++m_loadingThreads;

@@ -49,6 +49,8 @@ public:
     // The page's markup, or nothing when the script answers no text.
     void retreiveSourceHTMLWithCompletion(std::function<void(const std::optional<QString> &)> completion);
     void closePressed();
+    // Escape closes the browser as its Close button does.
+    bool cancelSheetByKey() override;
 
 protected:
     void loadView() override;

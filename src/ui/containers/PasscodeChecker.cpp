@@ -10,6 +10,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/View.h"
+#include "platform/views/Window.h"
 #include "ui/services/ImageUtilities.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
@@ -132,7 +133,28 @@ void PasscodeChecker::viewDidAppear(bool animated)
     if (!platform::Device::isPad()) {
         m_hiddenField->resignFirstResponder();
         m_hiddenField->becomeFirstResponder();
+        return;
     }
+    // The tablet's keypad takes no focus: the keyboard's digits and Backspace press its keys.
+    m_keysWindow = platform::Window::windowOf(view());
+    if (!m_keysWindow)
+        return;
+    QPointer<PasscodeChecker> self(this);
+    for (int digit = 0; digit <= 10; ++digit) {
+        const int key = digit == 10 ? int(Qt::Key_Backspace) : int(Qt::Key_0) + digit;
+        m_keysWindow->addKeyCommand(key, this, [self, digit] {
+            if (self)
+                self->numPadButtonPressed(self->numPadKey(digit));
+        });
+    }
+}
+
+void PasscodeChecker::viewWillDisappear(bool animated)
+{
+    if (m_keysWindow)
+        m_keysWindow->removeKeyCommands(this);
+    m_keysWindow = nullptr;
+    FVBaseViewController::viewWillDisappear(animated);
 }
 
 void PasscodeChecker::viewDidLayoutSubviews()

@@ -13,6 +13,7 @@
 class PasscodeChecker;
 
 namespace platform {
+class Window;
 class Button;
 class Label;
 class View;
@@ -68,6 +69,7 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
 private:
@@ -86,6 +88,8 @@ private:
     platform::View *m_centeredContainerView = nullptr;
     platform::View *m_numPadView = nullptr;
     QList<platform::Button *> m_keys;
+    // The tablet's keypad hears the keyboard's digits through this window.
+    QPointer<platform::Window> m_keysWindow;
     platform::Image m_firstNumPadButtonBackgroundImage;
     platform::Image m_secondNumPadButtonBackgroundImage;
 };

@@ -6,9 +6,11 @@
 #include "platform/views/EventSimulator.h"
 #include "platform/views/Window.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -144,3 +146,32 @@ TEST_F(WindowTest, AWindowThatFitsTheScreenTakesItsScaleAndFollowsAMoveToAnother
     }
     Device::setScale(2);
 }
+
+namespace {
+
+// A web view drawn by the GPU in a scaled window made the window a native one of its own, unscaled
+// over the graphics view, and the screen stopped changing (the tablet's trailer popup on a desktop
+// smaller than the tablet). Web views of a scaled window draw in software.
+TEST_F(WindowTest, AScaledWindowsWebViewsDrawInSoftware)
+{
+    const QByteArray saved = qgetenv("QT_QUICK_BACKEND");
+    qunsetenv("QT_QUICK_BACKEND");
+    {
+        Window fits;
+        fits.setFrame(QRectF(0, 0, 390, 844));
+        fits.showFitting(QSizeF(1600, 1200));
+        EXPECT_TRUE(qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) << "a window at its own size keeps the GPU";
+    }
+    {
+        Window scaled;
+        scaled.setFrame(QRectF(0, 0, 1024, 1366));
+        scaled.showFitting(QSizeF(1600, 1200));
+        EXPECT_EQ(qgetenv("QT_QUICK_BACKEND"), QByteArray("software"));
+    }
+    if (saved.isEmpty())
+        qunsetenv("QT_QUICK_BACKEND");
+    else
+        qputenv("QT_QUICK_BACKEND", saved);
+}
+
+} // namespace
