@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -249,6 +250,25 @@ TEST_F(PersonDetailsTest, TheSamplesPersonsHaveBiographiesAndPhotos)
         EXPECT_FALSE(photo.isNull());
     }
     EXPECT_GE(photos, 3);
+}
+
+// The client keeps a credit's type only from 1 to 9: the sample's directors once came as 10 and
+// were stored with none, so "Credited as: Director" listed nobody in the demo.
+TEST(DemoSamplePersonsTest, EveryCreditOfTheSampleHasATypeTheClientKeeps)
+{
+    QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../tools/demo-service/sample-collection.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString sample = QString::fromUtf8(file.readAll());
+    static const QRegularExpression credit(QStringLiteral("<Person [^>]*Type=\"(\\d+)\""));
+    int credits = 0;
+    int directors = 0;
+    for (auto it = credit.globalMatch(sample); it.hasNext(); ++credits) {
+        const int type = it.next().captured(1).toInt();
+        EXPECT_TRUE(type >= 1 && type <= 9) << type;
+        directors += type == 2;
+    }
+    EXPECT_GT(credits, 100);
+    EXPECT_GT(directors, 10);
 }
 
 } // namespace
