@@ -10,7 +10,6 @@
 #include <mutex>
 #include <new>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 RecordRow::Layout::Layout(const QStringList &columnNames) : m_columnCount(int(columnNames.size())), m_names(columnNames)
@@ -458,18 +457,6 @@ RecordRow::Context::Context(const QString &text)
     m_id = found.value();
 }
 
-struct RecordRow::Kept {
-    quint32 context = 0;
-    quint32 used = 0; // the row's use count when last asked for
-    std::shared_ptr<const void> value;
-};
-
-struct RecordRow::KeptNumber {
-    quint32 context = 0;
-    quint32 used = 0;
-    quint64 number = 0;
-};
-
 namespace {
 // A few contexts at a time of each kind (sort values and a section title; places in both
 // directions); the least recently used goes. The title's sort value, which most sorts use
@@ -484,44 +471,59 @@ constexpr int kFirstKept = 2;
 // title: room for one of each at first, four once a second comes.
 constexpr int kKeptOnBase = 4;
 constexpr int kFirstKeptOnBase = 1;
+// Entries name their context and last use in 16 bits each: a list keeps a block per title.
+// Contexts are a few per sort and setting; one past this is worked out each time.
+constexpr quint32 kLastKeptContext = 0xffff;
+constexpr int kNumbers = 0;
+constexpr int kValues = 1;
 } // namespace
 
-// The block of kept entries: `capacity` numbers, then as many values. A block grows at most once,
-// to its whole size: the blocks of a list's rows then lie together in the order the rows were
-// sorted when they were made or grew, which later passes over every row read far faster than
-// blocks moved at every step.
+// The block of kept entries, per kind (numbers, then values): the contexts and last uses of
+// `capacity` entries, then the entries. A look-up reads the few contexts and the one entry. A
+// block grows at most once, to its whole size: the blocks of a list's rows then lie together in
+// the order the rows were sorted when they were made or grew, which later passes over every row
+// read far faster than blocks moved at every step.
 struct RecordRow::Derived {
-    template <typename Entry>
-    static constexpr int kind = std::is_same_v<Entry, KeptNumber> ? 0 : 1;
-
-    template <typename Entry>
-    static Entry *entries(void *block, int capacity)
+    using Value = std::shared_ptr<const void>;
+    static size_t head(int capacity) { return (2 * sizeof(quint16) * size_t(capacity) + 7) / 8 * 8; }
+    static size_t numbersPart(int capacity) { return head(capacity) + sizeof(quint64) * size_t(capacity); }
+    static char *part(void *block, int capacity, int kind)
     {
-        char *numbers = static_cast<char *>(block);
-        if constexpr (kind<Entry> == 0)
-            return reinterpret_cast<Entry *>(numbers);
-        else
-            return reinterpret_cast<Entry *>(numbers + sizeof(KeptNumber) * size_t(capacity));
+        return static_cast<char *>(block) + (kind == kNumbers ? 0 : numbersPart(capacity));
+    }
+    static quint16 *contexts(void *block, int capacity, int kind) { return reinterpret_cast<quint16 *>(part(block, capacity, kind)); }
+    static quint16 *uses(void *block, int capacity, int kind) { return contexts(block, capacity, kind) + capacity; }
+    static quint64 *numbers(void *block, int capacity)
+    {
+        return reinterpret_cast<quint64 *>(part(block, capacity, kNumbers) + head(capacity));
+    }
+    static Value *values(void *block, int capacity)
+    {
+        return reinterpret_cast<Value *>(part(block, capacity, kValues) + head(capacity));
     }
     static void *make(int capacity)
     {
-        static_assert(sizeof(KeptNumber) % alignof(Kept) == 0);
-        return ::operator new((sizeof(KeptNumber) + sizeof(Kept)) * size_t(capacity));
+        static_assert(alignof(Value) <= alignof(quint64));
+        return ::operator new(numbersPart(capacity) + head(capacity) + sizeof(Value) * size_t(capacity));
     }
     // A block of `capacity` holding the entries of `from`, which is freed.
     static void *grown(void *from, int fromCapacity, const quint8 (&counts)[2], int capacity)
     {
         void *to = make(capacity);
-        std::copy_n(entries<KeptNumber>(from, fromCapacity), counts[0], entries<KeptNumber>(to, capacity));
-        std::uninitialized_move_n(entries<Kept>(from, fromCapacity), counts[1], entries<Kept>(to, capacity));
-        destroy(from, fromCapacity, counts[1]);
+        for (const int kind : {kNumbers, kValues}) {
+            std::copy_n(contexts(from, fromCapacity, kind), counts[kind], contexts(to, capacity, kind));
+            std::copy_n(uses(from, fromCapacity, kind), counts[kind], uses(to, capacity, kind));
+        }
+        std::copy_n(numbers(from, fromCapacity), counts[kNumbers], numbers(to, capacity));
+        std::uninitialized_move_n(values(from, fromCapacity), counts[kValues], values(to, capacity));
+        destroy(from, fromCapacity, counts[kValues]);
         return to;
     }
-    static void destroy(void *block, int capacity, int values)
+    static void destroy(void *block, int capacity, int valueCount)
     {
         if (!block)
             return;
-        std::destroy_n(entries<Kept>(block, capacity), values);
+        std::destroy_n(values(block, capacity), valueCount);
         ::operator delete(block);
     }
 };
@@ -552,52 +554,49 @@ int RecordRow::keptCapacity() const
 
 RecordRow::~RecordRow()
 {
-    Derived::destroy(m_derived, m_keptCapacity, m_kept[1]);
+    Derived::destroy(m_derived, m_keptCapacity, m_kept[kValues]);
     if (!m_blockInline)
         delete[] m_block;
 }
 
-quint32 RecordRow::nextUse() const
+quint16 RecordRow::nextUse() const
 {
     if (++m_uses != 0)
         return m_uses;
     // Counted round: the entries are numbered again from 1 in the order they were last used.
-    std::vector<quint32 *> used;
-    const auto add = [&used](auto *entries, int count) {
-        for (int i = 0; i < count; ++i)
-            used.push_back(&entries[i].used);
-    };
-    add(Derived::entries<KeptNumber>(m_derived, m_keptCapacity), m_kept[0]);
-    add(Derived::entries<Kept>(m_derived, m_keptCapacity), m_kept[1]);
-    std::sort(used.begin(), used.end(), [](const quint32 *a, const quint32 *b) { return *a < *b; });
+    std::vector<quint16 *> used;
+    for (const int kind : {kNumbers, kValues}) {
+        quint16 *uses = Derived::uses(m_derived, m_keptCapacity, kind);
+        for (int i = 0; i < m_kept[kind]; ++i)
+            used.push_back(&uses[i]);
+    }
+    std::sort(used.begin(), used.end(), [](const quint16 *a, const quint16 *b) { return *a < *b; });
     for (size_t i = 0; i < used.size(); ++i)
-        *used[i] = quint32(i + 1);
+        *used[i] = quint16(i + 1);
     return m_uses = quint16(used.size() + 1);
 }
 
-template <typename Entry>
-const Entry *RecordRow::findKept(const Context &context) const
+int RecordRow::findKept(int kind, quint32 context) const
 {
-    if (!m_derived)
-        return nullptr;
-    Entry *entries = Derived::entries<Entry>(m_derived, m_keptCapacity);
-    for (Entry *kept = entries; kept != entries + m_kept[Derived::kind<Entry>]; ++kept) {
-        if (kept->context == context.id()) {
+    if (!m_derived || context > kLastKeptContext)
+        return -1;
+    const quint16 *contexts = Derived::contexts(m_derived, m_keptCapacity, kind);
+    for (int i = 0; i < m_kept[kind]; ++i) {
+        if (contexts[i] == context) {
             // Marked as used rather than moved: a list asks every row for a few values on each
             // rebuild, and moving entries cost more than the look-up.
-            kept->used = nextUse();
-            return kept;
+            const quint16 use = nextUse();
+            Derived::uses(m_derived, m_keptCapacity, kind)[i] = use;
+            return i;
         }
     }
-    return nullptr;
+    return -1;
 }
 
-template <typename Entry>
-Entry &RecordRow::keptEntry(const Context &context) const
+int RecordRow::keptIndex(int kind, quint32 context) const
 {
-    constexpr int kind = Derived::kind<Entry>;
-    if (const Entry *kept = findKept<Entry>(context))
-        return const_cast<Entry &>(*kept);
+    if (const int found = findKept(kind, context); found >= 0)
+        return found;
     if (!m_derived) {
         m_keptCapacity = quint8(m_base ? kFirstKeptOnBase : kFirstKept);
         m_derived = Derived::make(m_keptCapacity);
@@ -607,46 +606,56 @@ Entry &RecordRow::keptEntry(const Context &context) const
         m_derived = Derived::grown(m_derived, m_keptCapacity, m_kept, keptCapacity());
         m_keptCapacity = quint8(keptCapacity());
     }
-    Entry *entries = Derived::entries<Entry>(m_derived, m_keptCapacity);
+    quint16 *contexts = Derived::contexts(m_derived, m_keptCapacity, kind);
+    quint16 *uses = Derived::uses(m_derived, m_keptCapacity, kind);
+    int index = count;
     if (count < m_keptCapacity) {
-        Entry *added = new (entries + count) Entry{};
+        if (kind == kValues)
+            new (Derived::values(m_derived, m_keptCapacity) + count) Derived::Value();
+        else
+            Derived::numbers(m_derived, m_keptCapacity)[count] = 0;
+        uses[count] = 0; // the oldest, should the use count go round now
         m_kept[kind] = quint8(count + 1);
-        added->context = context.id();
-        added->used = nextUse();
-        return *added;
+    } else {
+        // What is there stays for the caller to replace, and so to release after the lock.
+        index = int(std::min_element(uses, uses + count) - uses);
     }
-    // What is there stays for the caller to replace, and so to release after the lock.
-    Entry &oldest = *std::min_element(entries, entries + count,
-                                      [](const Entry &a, const Entry &b) { return a.used < b.used; });
-    oldest.context = context.id();
-    oldest.used = nextUse();
-    return oldest;
+    contexts[index] = quint16(context);
+    const quint16 use = nextUse();
+    uses[index] = use;
+    return index;
 }
 
 std::shared_ptr<const void> RecordRow::derived(const Context &context) const
 {
     DerivedLock lock(*this);
-    const Kept *kept = findKept<Kept>(context);
-    return kept ? kept->value : nullptr;
+    const int kept = findKept(kValues, context.id());
+    return kept < 0 ? nullptr : Derived::values(m_derived, m_keptCapacity)[kept];
 }
 
 void RecordRow::keepDerived(const Context &context, std::shared_ptr<const void> value) const
 {
+    if (context.id() > kLastKeptContext)
+        return;
     DerivedLock lock(*this);
-    keptEntry<Kept>(context).value.swap(value); // the value replaced is released after the lock
+    const int kept = keptIndex(kValues, context.id());
+    Derived::values(m_derived, m_keptCapacity)[kept].swap(value); // the value replaced is released after the lock
 }
 
 std::optional<quint64> RecordRow::derivedNumber(const Context &context) const
 {
     DerivedLock lock(*this);
-    const KeptNumber *kept = findKept<KeptNumber>(context);
-    return kept ? std::optional<quint64>(kept->number) : std::nullopt;
+    const int kept = findKept(kNumbers, context.id());
+    return kept < 0 ? std::nullopt : std::optional<quint64>(Derived::numbers(m_derived, m_keptCapacity)[kept]);
 }
 
 void RecordRow::keepDerivedNumber(const Context &context, quint64 number) const
 {
+    if (context.id() > kLastKeptContext)
+        return;
     DerivedLock lock(*this);
-    keptEntry<KeptNumber>(context).number = number;
+    const int kept = keptIndex(kNumbers, context.id());
+    Derived::numbers(m_derived, m_keptCapacity)[kept] = number;
 }
 
 bool RecordRow::baseAnswers(const QStringList &names) const

@@ -126,7 +126,8 @@ public:
 
     // Values worked out from this row alone (sort values, section titles), kept so that later
     // lists of the same row need not work them out again. `context` names the value and every
-    // setting it was made under; a value made under other settings has another context.
+    // setting it was made under; a value made under other settings has another context. Only a
+    // process's first 65,535 contexts are kept: entries name them in 16 bits.
     std::shared_ptr<const void> derived(const Context &context) const;
     void keepDerived(const Context &context, std::shared_ptr<const void> value) const;
     // The same for a value that fits in 64 bits, kept in the entry itself: nothing to allocate
@@ -202,19 +203,16 @@ private:
     // count, which ages them, and per kind (numbers, values) how many are held.
     mutable quint16 m_uses = 0;
     mutable quint8 m_kept[2] = {};
-    struct Kept;
-    struct KeptNumber;
     struct Derived;
     class DerivedLock;
-    // The entry of `context` among the entries of its kind, marked as used, or null; the lock held.
-    template <typename Entry>
-    const Entry *findKept(const Context &context) const;
+    // The index of the entry of `context` among the entries of a kind (numbers, values),
+    // marked as used, or -1; the lock held.
+    int findKept(int kind, quint32 context) const;
     // The next use count; the lock held.
-    quint32 nextUse() const;
-    // The entry for `context`: its own, a new one, or the least recently used one, marked as
-    // used and still holding what it held; the lock held.
-    template <typename Entry>
-    Entry &keptEntry(const Context &context) const;
+    quint16 nextUse() const;
+    // The index of the entry for `context`: its own, a new one, or the least recently used one,
+    // marked as used and still holding what it held; the lock held.
+    int keptIndex(int kind, quint32 context) const;
     // Entries of each kind a full block holds.
     int keptCapacity() const;
 };
