@@ -621,8 +621,17 @@ int main(int argc, char *argv[])
                                                              "(select genre_id from items_genres limit 1)"));
     }
     // "profile-genre-moved": the same under the genre sort, each name putting the section at the
-    // other end of the list, after the renames the full run makes before it.
+    // other end of the list, after the renames the full run makes before it; "after-sorts" after
+    // it: after a rebuild under every sort type too, as the full run makes them first.
     if (argc > 2 && std::strcmp(argv[2], "profile-genre-moved") == 0) {
+        if (argc > 3 && std::strcmp(argv[3], "after-sorts") == 0) {
+            for (qint64 type = 0; type < 18; ++type) {
+                defaults.setCollectionSortByType(type);
+                timedRebuild(db);
+            }
+            defaults.setCollectionSortByType(0);
+            timedRebuild(db);
+        }
         const auto rename = [&db](const QString &name) {
             const QString sql = QStringLiteral("update genres set name = '%1' where rowid = (select genre_id from items_genres limit 1)").arg(name);
             db.executeSQLQuery([&] { sqlite3_exec(db.sqliteDatabase(), qPrintable(sql), nullptr, nullptr, nullptr); });

@@ -403,19 +403,16 @@ public:
                 indices.push_back(held.layout()->indexOf(list.alias));
             column = m_columns.insert(m_columns.end(), {held.layout().get(), std::move(indices)});
         }
-        int values = 0;
-        qsizetype bytes = 0;
+        RecordRow::Room room;
         m_texts.resize(m_lists.size());
         for (size_t l = 0; l < m_lists.size(); ++l) {
             const QByteArrayView was = held.text(column->second[l]);
             m_texts[l] = was.isNull() ? nullptr : &renamedText(l, was); // no names: none renamed
-            if (!m_texts[l])
-                continue;
-            ++values;
-            bytes += m_texts[l]->size();
+            if (m_texts[l])
+                room.addText(m_texts[l]->size());
         }
         auto row = std::make_shared<RecordRow>(layout->second, base);
-        row->reserve(values, bytes);
+        row->reserve(room);
         for (const QByteArray *text : m_texts) {
             if (!text)
                 row->appendNull();

@@ -224,19 +224,21 @@ std::shared_ptr<const RecordRow> RecordPersistence::readRecordRow(sqlite3_stmt *
         int bytes;
     };
     std::vector<Column> columns(size_t(std::max(count, 0)));
-    int values = 0;
-    qsizetype textBytes = 0;
+    RecordRow::Room room;
     for (int i = 0; i < count; ++i) {
         Column &column = columns[size_t(i)];
         column.type = sqlite3_column_type(stmt, i);
-        values += column.type != SQLITE_NULL;
         if (column.type == SQLITE_TEXT) {
             column.text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
             column.bytes = sqlite3_column_bytes(stmt, i);
-            textBytes += column.bytes;
+            room.addText(column.bytes);
+        } else if (column.type == SQLITE_INTEGER) {
+            room.addInteger(sqlite3_column_int64(stmt, i));
+        } else if (column.type == SQLITE_FLOAT) {
+            room.addReal();
         }
     }
-    auto row = RecordRow::make(layout, nullptr, values, textBytes);
+    auto row = RecordRow::make(layout, nullptr, room);
     for (int i = 0; i < count; ++i) {
         const Column &column = columns[size_t(i)];
         switch (column.type) {

@@ -10,7 +10,6 @@
 #include <mutex>
 #include <new>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 RecordRow::Layout::Layout(const QStringList &columnNames) : m_columnCount(int(columnNames.size())), m_names(columnNames)
@@ -25,10 +24,18 @@ RecordRow::Layout::Layout(const QStringList &columnNames) : m_columnCount(int(co
 
 namespace {
 
+constexpr quint64 kLowBits = 0x5555555555555555ULL;
+
 // Of each column's two kind bits, the low one set where the column is not null.
 quint64 nonNullBits(quint64 kinds)
 {
-    return (kinds | (kinds >> 1)) & 0x5555555555555555ULL;
+    return (kinds | (kinds >> 1)) & kLowBits;
+}
+
+// The same where the column is a real.
+quint64 realBits(quint64 kinds)
+{
+    return (kinds >> 1) & ~kinds & kLowBits;
 }
 
 int wordsFor(int columns, int perWord)
@@ -40,17 +47,26 @@ int wordsFor(int columns, int perWord)
 
 bool RecordRow::sameValues(const RecordRow &other) const
 {
-    if (m_baseColumns != other.m_baseColumns || m_columns != other.m_columns || m_valueCount != other.m_valueCount
-        || m_textBytes != other.m_textBytes)
+    if (m_baseColumns != other.m_baseColumns || m_columns != other.m_columns || m_textBytes != other.m_textBytes)
         return false;
     if (m_base != other.m_base && !(m_base && other.m_base && m_base->sameValues(*other.m_base)))
         return false;
     // Appended in the same order, equal rows have equal kinds, values (a text's is its place and
     // size), and texts, to the bit.
     const int kindWords = wordsFor(m_columns, kKindsPerWord);
-    return (kindWords == 0 || std::memcmp(kinds(), other.kinds(), sizeof(quint64) * size_t(kindWords)) == 0)
-        && (m_valueCount == 0 || std::memcmp(values(), other.values(), sizeof(quint64) * size_t(m_valueCount)) == 0)
-        && (m_textBytes == 0 || std::memcmp(texts(), other.texts(), size_t(m_textBytes)) == 0);
+    if ((kindWords > 0 && std::memcmp(kinds(), other.kinds(), sizeof(quint64) * size_t(kindWords)) != 0)
+        || (m_textBytes > 0 && std::memcmp(texts(), other.texts(), size_t(m_textBytes)) != 0))
+        return false;
+    if (m_wide == other.m_wide)
+        return m_slotCount == other.m_slotCount
+            && (m_slotCount == 0 || std::memcmp(slots(), other.slots(), sizeof(quint32) * size_t(m_slotCount)) == 0);
+    // Reserved for more than came, one row may have been made wide and the other not.
+    for (int c = 0; c < m_columns; ++c) {
+        const Kind kind = kindOf(c);
+        if (kind != Null && wideValue(c, kind) != other.wideValue(c, kind))
+            return false;
+    }
+    return true;
 }
 
 static_assert(sizeof(void *) != 8 || sizeof(RecordRow) <= 72, "a list holds hundreds of thousands of rows");
@@ -64,9 +80,11 @@ RecordRow::RecordRow(std::shared_ptr<const Layout> layout, std::shared_ptr<const
 {
 }
 
-void RecordRow::reserve(int valueCount, qsizetype textBytes)
+void RecordRow::reserve(const Room &room)
 {
-    makeRoom(std::max(valueCount, 0), std::max<qsizetype>(textBytes, 0));
+    if (!m_wide && (room.wideIntegers || m_textBytes + room.textBytes > kNarrowTextBytes))
+        widen();
+    makeRoom(slotsFor(room, m_wide), std::max<qsizetype>(room.textBytes, 0));
 }
 
 int RecordRow::kindWordsFor() const
@@ -75,43 +93,78 @@ int RecordRow::kindWordsFor() const
     return std::max(wordsFor(m_layout->columnCount() - m_baseColumns, kKindsPerWord), wordsFor(m_columns + 1, kKindsPerWord));
 }
 
-qsizetype RecordRow::blockWords(int kindWords, int valueCapacity, qsizetype textCapacity)
+qsizetype RecordRow::blockWords(int kindWords, int slotCapacity, qsizetype textCapacity)
 {
-    return kindWords + valueCapacity + (textCapacity + qsizetype(sizeof(quint64)) - 1) / qsizetype(sizeof(quint64));
+    const qsizetype bytes = qsizetype(sizeof(quint32)) * slotCapacity + textCapacity;
+    return kindWords + (bytes + qsizetype(sizeof(quint64)) - 1) / qsizetype(sizeof(quint64));
 }
 
-void RecordRow::useBlock(quint64 *block, int kindWords, int valueCapacity, int textCapacity, bool inBlock)
+void RecordRow::useBlock(quint64 *block, int kindWords, int slotCapacity, int textCapacity, bool inBlock)
 {
     std::fill_n(block, kindWords, 0);
     if (m_block) {
         std::memcpy(block, kinds(), sizeof(quint64) * size_t(m_kindWordCapacity));
-        std::memcpy(block + kindWords, values(), sizeof(quint64) * size_t(m_valueCount));
-        std::memcpy(reinterpret_cast<char *>(block + kindWords + valueCapacity), texts(), size_t(m_textBytes));
+        std::memcpy(block + kindWords, slots(), sizeof(quint32) * size_t(m_slotCount));
+        std::memcpy(reinterpret_cast<char *>(reinterpret_cast<quint32 *>(block + kindWords) + slotCapacity), texts(),
+                    size_t(m_textBytes));
         if (!m_blockInline)
             delete[] m_block;
     }
     m_block = block;
     m_blockInline = inBlock;
-    m_kindWordCapacity = quint16(kindWords);
-    m_valueCapacity = quint16(valueCapacity);
+    m_kindWordCapacity = quint16(kindWords) & 0x3fff;
+    m_slotCapacity = quint16(slotCapacity);
     m_textCapacity = textCapacity;
 }
 
-void RecordRow::makeRoom(int moreValues, qsizetype moreText)
+void RecordRow::makeRoom(int moreSlots, qsizetype moreText)
 {
     const int kindWords = kindWordsFor();
-    if (kindWords <= m_kindWordCapacity && m_valueCount + moreValues <= m_valueCapacity
+    if (kindWords <= m_kindWordCapacity && m_slotCount + moreSlots <= m_slotCapacity
         && m_textBytes + moreText <= m_textCapacity)
         return;
     // Exact when reserved; grown by half when filled without a reservation.
     const auto grown = [](qsizetype capacity, qsizetype needed) {
         return needed <= capacity ? capacity : std::max(needed, capacity + capacity / 2);
     };
-    // Columns, and so values, stay below SQLite's limit of 32,767: grown by half they still fit.
-    const int valueCapacity = int(grown(m_valueCapacity, m_valueCount + moreValues));
+    // Columns stay below SQLite's limit of 32,767, and take two slots at most: grown by half,
+    // the slots still fit in 16 bits.
+    const int slotCapacity = int(std::min<qsizetype>(grown(m_slotCapacity, m_slotCount + moreSlots), 0xffff));
     const int textCapacity = int(grown(m_textCapacity, m_textBytes + moreText));
-    useBlock(new quint64[size_t(blockWords(kindWords, valueCapacity, textCapacity))], kindWords, valueCapacity, textCapacity,
+    useBlock(new quint64[size_t(blockWords(kindWords, slotCapacity, textCapacity))], kindWords, slotCapacity, textCapacity,
              false);
+}
+
+void RecordRow::widen()
+{
+    if (!m_block) {
+        m_wide = true;
+        return;
+    }
+    int values = 0;
+    for (int w = 0; w < wordsFor(m_columns, kKindsPerWord); ++w)
+        values += std::popcount(nonNullBits(kinds()[w]));
+    const int kindWords = kindWordsFor();
+    quint64 *block = new quint64[size_t(blockWords(kindWords, 2 * values, m_textCapacity))];
+    std::fill_n(block, kindWords, 0);
+    std::memcpy(block, kinds(), sizeof(quint64) * size_t(m_kindWordCapacity));
+    char *to = reinterpret_cast<char *>(block + kindWords);
+    for (int c = 0; c < m_columns; ++c) {
+        const Kind kind = kindOf(c);
+        if (kind == Null)
+            continue;
+        const quint64 value = wideValue(c, kind);
+        std::memcpy(to, &value, sizeof value);
+        to += sizeof value;
+    }
+    std::memcpy(to, texts(), size_t(m_textBytes));
+    if (!m_blockInline)
+        delete[] m_block;
+    m_block = block;
+    m_blockInline = false;
+    m_wide = true;
+    m_kindWordCapacity = quint16(kindWords) & 0x3fff;
+    m_slotCount = m_slotCapacity = quint16(2 * values);
 }
 
 namespace {
@@ -147,24 +200,38 @@ struct TrailingBlockAllocator {
 
 } // namespace
 
-std::shared_ptr<RecordRow> RecordRow::make(std::shared_ptr<const Layout> layout, std::shared_ptr<const RecordRow> base,
-                                           int valueCount, qsizetype textBytes)
+std::shared_ptr<RecordRow> RecordRow::makeSized(std::shared_ptr<const Layout> layout, std::shared_ptr<const RecordRow> base,
+                                                bool wide, int slotCount, qsizetype textBytes)
 {
     const int baseColumns = base ? base->m_layout->columnCount() : 0;
     const int kindWords = std::max(wordsFor(layout->columnCount() - baseColumns, kKindsPerWord), 1);
-    valueCount = std::max(valueCount, 0);
+    slotCount = std::clamp(slotCount, 0, 0xffff);
     const int textCapacity = int(std::max<qsizetype>(textBytes, 0));
-    t_trailingBytes = size_t(blockWords(kindWords, valueCount, textCapacity)) * sizeof(quint64);
+    t_trailingBytes = size_t(blockWords(kindWords, slotCount, textCapacity)) * sizeof(quint64);
     auto row = base ? std::allocate_shared<RecordRow>(TrailingBlockAllocator<RecordRow>(), std::move(layout), std::move(base))
                     : std::allocate_shared<RecordRow>(TrailingBlockAllocator<RecordRow>(), std::move(layout));
-    row->useBlock(static_cast<quint64 *>(t_trailing), kindWords, valueCount, textCapacity, true);
+    row->m_wide = wide;
+    row->useBlock(static_cast<quint64 *>(t_trailing), kindWords, slotCount, textCapacity, true);
     return row;
+}
+
+std::shared_ptr<RecordRow> RecordRow::make(std::shared_ptr<const Layout> layout, std::shared_ptr<const RecordRow> base,
+                                           const Room &room)
+{
+    const bool wide = room.wideIntegers || room.textBytes > kNarrowTextBytes;
+    return makeSized(std::move(layout), std::move(base), wide, slotsFor(room, wide), room.textBytes);
 }
 
 void RecordRow::appendKind(Kind kind)
 {
     kinds()[m_columns / kKindsPerWord] |= quint64(kind) << (2 * (m_columns % kKindsPerWord));
     ++m_columns;
+}
+
+void RecordRow::appendSlots(const void *value, int count)
+{
+    std::memcpy(slots() + m_slotCount, value, sizeof(quint32) * size_t(count));
+    m_slotCount = quint16(m_slotCount + count);
 }
 
 void RecordRow::appendNull()
@@ -175,23 +242,38 @@ void RecordRow::appendNull()
 
 void RecordRow::appendInteger(qint64 value)
 {
-    makeRoom(1, 0);
-    values()[m_valueCount++] = quint64(value);
+    if (!m_wide && value != qint64(qint32(value)))
+        widen();
+    makeRoom(m_wide ? 2 : 1, 0);
+    if (m_wide) {
+        appendSlots(&value, 2);
+    } else {
+        const qint32 narrow = qint32(value);
+        appendSlots(&narrow, 1);
+    }
     appendKind(Integer);
 }
 
 void RecordRow::appendReal(double value)
 {
-    makeRoom(1, 0);
-    std::memcpy(&values()[m_valueCount++], &value, sizeof value);
+    makeRoom(2, 0);
+    appendSlots(&value, 2);
     appendKind(Real);
 }
 
 void RecordRow::appendText(const char *utf8, int size)
 {
     size = std::max(size, 0);
-    makeRoom(1, size);
-    values()[m_valueCount++] = quint64(quint32(m_textBytes)) | quint64(quint32(size)) << 32;
+    if (!m_wide && m_textBytes + size > kNarrowTextBytes)
+        widen();
+    makeRoom(m_wide ? 2 : 1, size);
+    if (m_wide) {
+        const quint64 value = quint64(quint32(m_textBytes)) | quint64(quint32(size)) << 32;
+        appendSlots(&value, 2);
+    } else {
+        const quint32 value = quint32(m_textBytes) | quint32(size) << 16;
+        appendSlots(&value, 1);
+    }
     if (size > 0)
         std::memcpy(texts() + m_textBytes, utf8, size_t(size));
     m_textBytes += size;
@@ -201,43 +283,58 @@ void RecordRow::appendText(const char *utf8, int size)
 void RecordRow::appendColumnsOf(const RecordRow &other, int first)
 {
     first = std::max(first, 0);
-    int valueCount = 0;
-    qsizetype textBytes = 0;
+    Room room;
     for (int c = first; c < other.m_columns; ++c) {
-        const Kind kind = other.kindOf(c);
-        valueCount += kind != Null;
-        if (kind == Text)
-            textBytes += qsizetype(other.values()[other.valueIndex(c)] >> 32);
-    }
-    reserve(valueCount, textBytes);
-    for (int c = first; c < other.m_columns; ++c) {
-        const Kind kind = other.kindOf(c);
-        if (kind == Null) {
-            appendNull();
-            continue;
+        switch (other.kindOf(c)) {
+        case Integer:
+            room.addInteger(qint64(other.wideValue(c, Integer)));
+            break;
+        case Real:
+            room.addReal();
+            break;
+        case Text:
+            room.addText(other.textAt(c).second);
+            break;
+        case Null:
+            break;
         }
-        const quint64 value = other.values()[other.valueIndex(c)];
-        if (kind == Text) {
+    }
+    reserve(room);
+    for (int c = first; c < other.m_columns; ++c) {
+        const Kind kind = other.kindOf(c);
+        const quint64 value = kind == Null ? 0 : other.wideValue(c, kind);
+        switch (kind) {
+        case Integer:
+            appendInteger(qint64(value));
+            break;
+        case Real: {
+            double real;
+            std::memcpy(&real, &value, sizeof real);
+            appendReal(real);
+            break;
+        }
+        case Text:
             appendText(other.texts() + quint32(value), int(value >> 32));
-        } else {
-            values()[m_valueCount++] = value;
-            appendKind(kind);
+            break;
+        case Null:
+            appendNull();
+            break;
         }
     }
 }
 
 std::shared_ptr<const RecordRow> RecordRow::copy() const
 {
-    auto row = make(m_layout, m_base, m_valueCount, m_textBytes);
+    auto row = makeSized(m_layout, m_base, m_wide, m_slotCount, m_textBytes);
     const int kindWords = std::min<int>(wordsFor(m_columns, kKindsPerWord), row->m_kindWordCapacity);
     if (kindWords > 0)
         std::memcpy(row->kinds(), kinds(), sizeof(quint64) * size_t(kindWords));
-    if (m_valueCount > 0)
-        std::memcpy(row->values(), values(), sizeof(quint64) * size_t(m_valueCount));
+    if (m_slotCount > 0)
+        std::memcpy(row->slots(), slots(), sizeof(quint32) * size_t(m_slotCount));
     if (m_textBytes > 0)
         std::memcpy(row->texts(), texts(), size_t(m_textBytes));
     row->m_columns = m_columns;
-    row->m_valueCount = m_valueCount;
+    row->m_slotCount = m_slotCount;
     row->m_textBytes = m_textBytes;
     return row;
 }
@@ -247,17 +344,43 @@ RecordRow::Kind RecordRow::kindOf(int ownColumn) const
     return Kind((kinds()[ownColumn / kKindsPerWord] >> (2 * (ownColumn % kKindsPerWord))) & 3);
 }
 
-int RecordRow::valueIndex(int ownColumn) const
+int RecordRow::slotIndex(int ownColumn) const
 {
     const quint64 *words = kinds();
     const int word = ownColumn / kKindsPerWord;
-    int index = 0;
-    for (int w = 0; w < word; ++w)
-        index += std::popcount(nonNullBits(words[w]));
     const int bit = 2 * (ownColumn % kKindsPerWord);
-    if (bit > 0)
-        index += std::popcount(nonNullBits(words[word]) & ((quint64(1) << bit) - 1));
-    return index;
+    const quint64 below = bit > 0 ? (quint64(1) << bit) - 1 : 0;
+    int values = 0;
+    int reals = 0;
+    for (int w = 0; w <= word; ++w) {
+        const quint64 kinds = w < word ? words[w] : words[w] & below;
+        values += std::popcount(nonNullBits(kinds));
+        if (!m_wide)
+            reals += std::popcount(realBits(kinds));
+    }
+    return m_wide ? 2 * values : values + reals;
+}
+
+quint64 RecordRow::wideValue(int ownColumn, Kind kind) const
+{
+    const quint32 *slot = slots() + slotIndex(ownColumn);
+    quint64 value = 0;
+    if (m_wide || kind == Real) {
+        std::memcpy(&value, slot, sizeof value);
+    } else if (kind == Integer) {
+        qint32 narrow;
+        std::memcpy(&narrow, slot, sizeof narrow);
+        value = quint64(qint64(narrow));
+    } else {
+        value = quint64(*slot & 0xffff) | quint64(*slot >> 16) << 32;
+    }
+    return value;
+}
+
+std::pair<quint32, quint32> RecordRow::textAt(int ownColumn) const
+{
+    const quint64 value = wideValue(ownColumn, Text);
+    return {quint32(value), quint32(value >> 32)};
 }
 
 QVariant RecordRow::cellValue(int column) const
@@ -270,7 +393,7 @@ QVariant RecordRow::cellValue(int column) const
     const Kind kind = kindOf(column);
     if (kind == Null)
         return {};
-    const quint64 value = values()[valueIndex(column)];
+    const quint64 value = wideValue(column, kind);
     switch (kind) {
     case Integer:
         return qint64(value);
@@ -294,9 +417,9 @@ QByteArrayView RecordRow::text(int column) const
     column -= m_baseColumns;
     if (column >= m_columns || kindOf(column) != Text)
         return {};
-    const quint64 value = values()[valueIndex(column)];
+    const auto [at, size] = textAt(column);
     // Inside the row's block, so an empty text is not null either.
-    return QByteArrayView(texts() + quint32(value), qsizetype(value >> 32));
+    return QByteArrayView(texts() + at, qsizetype(size));
 }
 
 QByteArrayView RecordRow::text(const QString &name) const
@@ -334,18 +457,6 @@ RecordRow::Context::Context(const QString &text)
     m_id = found.value();
 }
 
-struct RecordRow::Kept {
-    quint32 context = 0;
-    quint32 used = 0; // the row's use count when last asked for
-    std::shared_ptr<const void> value;
-};
-
-struct RecordRow::KeptNumber {
-    quint32 context = 0;
-    quint32 used = 0;
-    quint64 number = 0;
-};
-
 namespace {
 // A few contexts at a time of each kind (sort values and a section title; places in both
 // directions); the least recently used goes. The title's sort value, which most sorts use
@@ -360,44 +471,59 @@ constexpr int kFirstKept = 2;
 // title: room for one of each at first, four once a second comes.
 constexpr int kKeptOnBase = 4;
 constexpr int kFirstKeptOnBase = 1;
+// Entries name their context and last use in 16 bits each: a list keeps a block per title.
+// Contexts are a few per sort and setting; one past this is worked out each time.
+constexpr quint32 kLastKeptContext = 0xffff;
+constexpr int kNumbers = 0;
+constexpr int kValues = 1;
 } // namespace
 
-// The block of kept entries: `capacity` numbers, then as many values. A block grows at most once,
-// to its whole size: the blocks of a list's rows then lie together in the order the rows were
-// sorted when they were made or grew, which later passes over every row read far faster than
-// blocks moved at every step.
+// The block of kept entries, per kind (numbers, then values): the contexts and last uses of
+// `capacity` entries, then the entries. A look-up reads the few contexts and the one entry. A
+// block grows at most once, to its whole size: the blocks of a list's rows then lie together in
+// the order the rows were sorted when they were made or grew, which later passes over every row
+// read far faster than blocks moved at every step.
 struct RecordRow::Derived {
-    template <typename Entry>
-    static constexpr int kind = std::is_same_v<Entry, KeptNumber> ? 0 : 1;
-
-    template <typename Entry>
-    static Entry *entries(void *block, int capacity)
+    using Value = std::shared_ptr<const void>;
+    static size_t head(int capacity) { return (2 * sizeof(quint16) * size_t(capacity) + 7) / 8 * 8; }
+    static size_t numbersPart(int capacity) { return head(capacity) + sizeof(quint64) * size_t(capacity); }
+    static char *part(void *block, int capacity, int kind)
     {
-        char *numbers = static_cast<char *>(block);
-        if constexpr (kind<Entry> == 0)
-            return reinterpret_cast<Entry *>(numbers);
-        else
-            return reinterpret_cast<Entry *>(numbers + sizeof(KeptNumber) * size_t(capacity));
+        return static_cast<char *>(block) + (kind == kNumbers ? 0 : numbersPart(capacity));
+    }
+    static quint16 *contexts(void *block, int capacity, int kind) { return reinterpret_cast<quint16 *>(part(block, capacity, kind)); }
+    static quint16 *uses(void *block, int capacity, int kind) { return contexts(block, capacity, kind) + capacity; }
+    static quint64 *numbers(void *block, int capacity)
+    {
+        return reinterpret_cast<quint64 *>(part(block, capacity, kNumbers) + head(capacity));
+    }
+    static Value *values(void *block, int capacity)
+    {
+        return reinterpret_cast<Value *>(part(block, capacity, kValues) + head(capacity));
     }
     static void *make(int capacity)
     {
-        static_assert(sizeof(KeptNumber) % alignof(Kept) == 0);
-        return ::operator new((sizeof(KeptNumber) + sizeof(Kept)) * size_t(capacity));
+        static_assert(alignof(Value) <= alignof(quint64));
+        return ::operator new(numbersPart(capacity) + head(capacity) + sizeof(Value) * size_t(capacity));
     }
     // A block of `capacity` holding the entries of `from`, which is freed.
     static void *grown(void *from, int fromCapacity, const quint8 (&counts)[2], int capacity)
     {
         void *to = make(capacity);
-        std::copy_n(entries<KeptNumber>(from, fromCapacity), counts[0], entries<KeptNumber>(to, capacity));
-        std::uninitialized_move_n(entries<Kept>(from, fromCapacity), counts[1], entries<Kept>(to, capacity));
-        destroy(from, fromCapacity, counts[1]);
+        for (const int kind : {kNumbers, kValues}) {
+            std::copy_n(contexts(from, fromCapacity, kind), counts[kind], contexts(to, capacity, kind));
+            std::copy_n(uses(from, fromCapacity, kind), counts[kind], uses(to, capacity, kind));
+        }
+        std::copy_n(numbers(from, fromCapacity), counts[kNumbers], numbers(to, capacity));
+        std::uninitialized_move_n(values(from, fromCapacity), counts[kValues], values(to, capacity));
+        destroy(from, fromCapacity, counts[kValues]);
         return to;
     }
-    static void destroy(void *block, int capacity, int values)
+    static void destroy(void *block, int capacity, int valueCount)
     {
         if (!block)
             return;
-        std::destroy_n(entries<Kept>(block, capacity), values);
+        std::destroy_n(values(block, capacity), valueCount);
         ::operator delete(block);
     }
 };
@@ -428,52 +554,49 @@ int RecordRow::keptCapacity() const
 
 RecordRow::~RecordRow()
 {
-    Derived::destroy(m_derived, m_keptCapacity, m_kept[1]);
+    Derived::destroy(m_derived, m_keptCapacity, m_kept[kValues]);
     if (!m_blockInline)
         delete[] m_block;
 }
 
-quint32 RecordRow::nextUse() const
+quint16 RecordRow::nextUse() const
 {
     if (++m_uses != 0)
         return m_uses;
     // Counted round: the entries are numbered again from 1 in the order they were last used.
-    std::vector<quint32 *> used;
-    const auto add = [&used](auto *entries, int count) {
-        for (int i = 0; i < count; ++i)
-            used.push_back(&entries[i].used);
-    };
-    add(Derived::entries<KeptNumber>(m_derived, m_keptCapacity), m_kept[0]);
-    add(Derived::entries<Kept>(m_derived, m_keptCapacity), m_kept[1]);
-    std::sort(used.begin(), used.end(), [](const quint32 *a, const quint32 *b) { return *a < *b; });
+    std::vector<quint16 *> used;
+    for (const int kind : {kNumbers, kValues}) {
+        quint16 *uses = Derived::uses(m_derived, m_keptCapacity, kind);
+        for (int i = 0; i < m_kept[kind]; ++i)
+            used.push_back(&uses[i]);
+    }
+    std::sort(used.begin(), used.end(), [](const quint16 *a, const quint16 *b) { return *a < *b; });
     for (size_t i = 0; i < used.size(); ++i)
-        *used[i] = quint32(i + 1);
+        *used[i] = quint16(i + 1);
     return m_uses = quint16(used.size() + 1);
 }
 
-template <typename Entry>
-const Entry *RecordRow::findKept(const Context &context) const
+int RecordRow::findKept(int kind, quint32 context) const
 {
-    if (!m_derived)
-        return nullptr;
-    Entry *entries = Derived::entries<Entry>(m_derived, m_keptCapacity);
-    for (Entry *kept = entries; kept != entries + m_kept[Derived::kind<Entry>]; ++kept) {
-        if (kept->context == context.id()) {
+    if (!m_derived || context > kLastKeptContext)
+        return -1;
+    const quint16 *contexts = Derived::contexts(m_derived, m_keptCapacity, kind);
+    for (int i = 0; i < m_kept[kind]; ++i) {
+        if (contexts[i] == context) {
             // Marked as used rather than moved: a list asks every row for a few values on each
             // rebuild, and moving entries cost more than the look-up.
-            kept->used = nextUse();
-            return kept;
+            const quint16 use = nextUse();
+            Derived::uses(m_derived, m_keptCapacity, kind)[i] = use;
+            return i;
         }
     }
-    return nullptr;
+    return -1;
 }
 
-template <typename Entry>
-Entry &RecordRow::keptEntry(const Context &context) const
+int RecordRow::keptIndex(int kind, quint32 context) const
 {
-    constexpr int kind = Derived::kind<Entry>;
-    if (const Entry *kept = findKept<Entry>(context))
-        return const_cast<Entry &>(*kept);
+    if (const int found = findKept(kind, context); found >= 0)
+        return found;
     if (!m_derived) {
         m_keptCapacity = quint8(m_base ? kFirstKeptOnBase : kFirstKept);
         m_derived = Derived::make(m_keptCapacity);
@@ -483,46 +606,56 @@ Entry &RecordRow::keptEntry(const Context &context) const
         m_derived = Derived::grown(m_derived, m_keptCapacity, m_kept, keptCapacity());
         m_keptCapacity = quint8(keptCapacity());
     }
-    Entry *entries = Derived::entries<Entry>(m_derived, m_keptCapacity);
+    quint16 *contexts = Derived::contexts(m_derived, m_keptCapacity, kind);
+    quint16 *uses = Derived::uses(m_derived, m_keptCapacity, kind);
+    int index = count;
     if (count < m_keptCapacity) {
-        Entry *added = new (entries + count) Entry{};
+        if (kind == kValues)
+            new (Derived::values(m_derived, m_keptCapacity) + count) Derived::Value();
+        else
+            Derived::numbers(m_derived, m_keptCapacity)[count] = 0;
+        uses[count] = 0; // the oldest, should the use count go round now
         m_kept[kind] = quint8(count + 1);
-        added->context = context.id();
-        added->used = nextUse();
-        return *added;
+    } else {
+        // What is there stays for the caller to replace, and so to release after the lock.
+        index = int(std::min_element(uses, uses + count) - uses);
     }
-    // What is there stays for the caller to replace, and so to release after the lock.
-    Entry &oldest = *std::min_element(entries, entries + count,
-                                      [](const Entry &a, const Entry &b) { return a.used < b.used; });
-    oldest.context = context.id();
-    oldest.used = nextUse();
-    return oldest;
+    contexts[index] = quint16(context);
+    const quint16 use = nextUse();
+    uses[index] = use;
+    return index;
 }
 
 std::shared_ptr<const void> RecordRow::derived(const Context &context) const
 {
     DerivedLock lock(*this);
-    const Kept *kept = findKept<Kept>(context);
-    return kept ? kept->value : nullptr;
+    const int kept = findKept(kValues, context.id());
+    return kept < 0 ? nullptr : Derived::values(m_derived, m_keptCapacity)[kept];
 }
 
 void RecordRow::keepDerived(const Context &context, std::shared_ptr<const void> value) const
 {
+    if (context.id() > kLastKeptContext)
+        return;
     DerivedLock lock(*this);
-    keptEntry<Kept>(context).value.swap(value); // the value replaced is released after the lock
+    const int kept = keptIndex(kValues, context.id());
+    Derived::values(m_derived, m_keptCapacity)[kept].swap(value); // the value replaced is released after the lock
 }
 
 std::optional<quint64> RecordRow::derivedNumber(const Context &context) const
 {
     DerivedLock lock(*this);
-    const KeptNumber *kept = findKept<KeptNumber>(context);
-    return kept ? std::optional<quint64>(kept->number) : std::nullopt;
+    const int kept = findKept(kNumbers, context.id());
+    return kept < 0 ? std::nullopt : std::optional<quint64>(Derived::numbers(m_derived, m_keptCapacity)[kept]);
 }
 
 void RecordRow::keepDerivedNumber(const Context &context, quint64 number) const
 {
+    if (context.id() > kLastKeptContext)
+        return;
     DerivedLock lock(*this);
-    keptEntry<KeptNumber>(context).number = number;
+    const int kept = keptIndex(kNumbers, context.id());
+    Derived::numbers(m_derived, m_keptCapacity)[kept] = number;
 }
 
 bool RecordRow::baseAnswers(const QStringList &names) const

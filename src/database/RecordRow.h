@@ -15,8 +15,10 @@
 // The values of one catalogue row as a list statement returned them, kept by column. Lists hold
 // thousands of records that are mostly only sorted and shown, so a record keeps its row in this
 // compact form and makes a map of it only when one is asked for. A row is one block: two bits
-// per column for its kind, eight bytes per column that is not null, then the texts. Title rows
-// have many null columns, and the first list of a process pays for every new page it touches.
+// per column for its kind, four bytes per column that is not null (eight for a real), then the
+// texts. Title rows have many null columns, and the first list of a process pays for every new
+// page it touches. A row with an integer past 32 bits or more text than 16 bits can place keeps
+// eight bytes for every value instead.
 class RecordRow {
 public:
     // Column names of a statement, shared by every row it returns.
@@ -58,22 +60,45 @@ public:
         quint32 m_id = 0;
     };
 
+    // What a row is to be filled with, counted before it is made so that it is made to size.
+    struct Room {
+        int values = 0; // not null
+        int reals = 0;
+        qsizetype textBytes = 0;
+        bool wideIntegers = false; // an integer past 32 bits
+        void addInteger(qint64 value)
+        {
+            ++values;
+            wideIntegers = wideIntegers || value != qint64(qint32(value));
+        }
+        void addReal()
+        {
+            ++values;
+            ++reals;
+        }
+        void addText(qsizetype bytes)
+        {
+            ++values;
+            textBytes += bytes;
+        }
+    };
+
     explicit RecordRow(std::shared_ptr<const Layout> layout);
     ~RecordRow();
-    // A row (read through `base` when not null) with room for `valueCount` values and
-    // `textBytes` of text, made with its block and its shared count in one allocation: a list
-    // holds hundreds of thousands of rows, each filled once as it is read.
+    // A row (read through `base` when not null) with room for `room`, made with its block and
+    // its shared count in one allocation: a list holds hundreds of thousands of rows, each
+    // filled once as it is read.
     static std::shared_ptr<RecordRow> make(std::shared_ptr<const Layout> layout, std::shared_ptr<const RecordRow> base,
-                                           int valueCount, qsizetype textBytes);
+                                           const Room &room);
     RecordRow(const RecordRow &) = delete;
     RecordRow &operator=(const RecordRow &) = delete;
     // A row whose first columns are `base`'s, read through it rather than copied; the rest are
     // appended. A sort's extra fields join the held row of a title this way.
     RecordRow(std::shared_ptr<const Layout> layout, std::shared_ptr<const RecordRow> base);
 
-    // Filled column by column, in column order; reserving the count of non-null columns and the
-    // texts' total size first keeps the row to one allocation of its exact size.
-    void reserve(int valueCount, qsizetype textBytes);
+    // Filled column by column, in column order; reserving what is to come first keeps the row
+    // to one allocation of its exact size.
+    void reserve(const Room &room);
     void appendNull();
     void appendInteger(qint64 value);
     void appendReal(double value);
@@ -101,7 +126,8 @@ public:
 
     // Values worked out from this row alone (sort values, section titles), kept so that later
     // lists of the same row need not work them out again. `context` names the value and every
-    // setting it was made under; a value made under other settings has another context.
+    // setting it was made under; a value made under other settings has another context. Only a
+    // process's first 65,535 contexts are kept: entries name them in 16 bits.
     std::shared_ptr<const void> derived(const Context &context) const;
     void keepDerived(const Context &context, std::shared_ptr<const void> value) const;
     // The same for a value that fits in 64 bits, kept in the entry itself: nothing to allocate
@@ -120,20 +146,35 @@ public:
 private:
     enum Kind : quint64 { Null = 0, Integer = 1, Real = 2, Text = 3 };
     static constexpr int kKindsPerWord = 32;
+    // The most text whose places and sizes fit in 16 bits each.
+    static constexpr qsizetype kNarrowTextBytes = 0xffff;
     QVariant cellValue(int column) const;
     Kind kindOf(int ownColumn) const;
-    // The place among the non-null values of an own column that is not null.
-    int valueIndex(int ownColumn) const;
+    // The first slot of an own column that is not null: slots are four bytes, a real takes two,
+    // and in a wide row every value does.
+    int slotIndex(int ownColumn) const;
+    // An own column's value as eight bytes: an integer's 64 bits, a real's, or a text's place
+    // in the low half and size in the high one.
+    quint64 wideValue(int ownColumn, Kind kind) const;
+    // The place and size of a text column's bytes.
+    std::pair<quint32, quint32> textAt(int ownColumn) const;
+    static int slotsFor(const Room &room, bool wide) { return wide ? 2 * room.values : room.values + room.reals; }
     quint64 *kinds() const { return m_block; }
-    quint64 *values() const { return m_block + m_kindWordCapacity; }
-    char *texts() const { return reinterpret_cast<char *>(m_block + m_kindWordCapacity + m_valueCapacity); }
-    // The words of a block for `valueCapacity` values and `textCapacity` bytes, and of its kinds.
+    quint32 *slots() const { return reinterpret_cast<quint32 *>(m_block + m_kindWordCapacity); }
+    char *texts() const { return reinterpret_cast<char *>(slots() + m_slotCapacity); }
+    // A row made to size in one allocation with its shared count.
+    static std::shared_ptr<RecordRow> makeSized(std::shared_ptr<const Layout> layout, std::shared_ptr<const RecordRow> base,
+                                                bool wide, int slotCount, qsizetype textBytes);
+    // The words of a block for `slotCapacity` slots and `textCapacity` bytes, and of its kinds.
     int kindWordsFor() const;
-    static qsizetype blockWords(int kindWords, int valueCapacity, qsizetype textCapacity);
-    void useBlock(quint64 *block, int kindWords, int valueCapacity, int textCapacity, bool inBlock);
-    // Room for one more column, `moreValues` more values and `moreText` more text bytes.
-    void makeRoom(int moreValues, qsizetype moreText);
+    static qsizetype blockWords(int kindWords, int slotCapacity, qsizetype textCapacity);
+    void useBlock(quint64 *block, int kindWords, int slotCapacity, int textCapacity, bool inBlock);
+    // Room for one more column, `moreSlots` more slots and `moreText` more text bytes.
+    void makeRoom(int moreSlots, qsizetype moreText);
+    // Every value made eight bytes, for a value that does not fit in four.
+    void widen();
     void appendKind(Kind kind);
+    void appendSlots(const void *value, int count);
 
     // Lists hold a row per title and per sort with extra fields, so the counts are as small as
     // SQLite's column limit (32,767) allows and the row fits in 72 bytes.
@@ -145,34 +186,33 @@ private:
     mutable void *m_derived = nullptr;
     quint16 m_baseColumns = 0;
     quint16 m_columns = 0; // own columns appended
-    quint16 m_valueCount = 0;
-    quint16 m_valueCapacity = 0;
+    // Two slots per column at most.
+    quint16 m_slotCount = 0;
+    quint16 m_slotCapacity = 0;
     // A row has at most 32,767 columns: 1,024 words of kinds.
-    quint16 m_kindWordCapacity : 15 = 0;
+    quint16 m_kindWordCapacity : 14 = 0;
     quint16 m_blockInline : 1 = 0;
+    quint16 m_wide : 1 = 0; // eight bytes per value
     // Small and taken inline when free, as every row of a list is asked on each rebuild.
     mutable std::atomic<bool> m_derivedLocked{false};
     mutable quint8 m_keptCapacity = 0; // entries of each kind the block has room for
-    // Text offsets are 32 bits in the values.
+    // Text places are 32 bits in a wide row's values.
     int m_textBytes = 0;
     int m_textCapacity = 0;
     // Kept here rather than in the block, so that a look-up reads only the entries: the use
     // count, which ages them, and per kind (numbers, values) how many are held.
     mutable quint16 m_uses = 0;
     mutable quint8 m_kept[2] = {};
-    struct Kept;
-    struct KeptNumber;
     struct Derived;
     class DerivedLock;
-    // The entry of `context` among the entries of its kind, marked as used, or null; the lock held.
-    template <typename Entry>
-    const Entry *findKept(const Context &context) const;
+    // The index of the entry of `context` among the entries of a kind (numbers, values),
+    // marked as used, or -1; the lock held.
+    int findKept(int kind, quint32 context) const;
     // The next use count; the lock held.
-    quint32 nextUse() const;
-    // The entry for `context`: its own, a new one, or the least recently used one, marked as
-    // used and still holding what it held; the lock held.
-    template <typename Entry>
-    Entry &keptEntry(const Context &context) const;
+    quint16 nextUse() const;
+    // The index of the entry for `context`: its own, a new one, or the least recently used one,
+    // marked as used and still holding what it held; the lock held.
+    int keptIndex(int kind, quint32 context) const;
     // Entries of each kind a full block holds.
     int keptCapacity() const;
 };

@@ -162,8 +162,7 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
             if (baseFor && !(base = baseFor(rowid)))
                 continue;
             // Each column from the statement that reads it, aggregated ones from their child.
-            int values = 0;
-            qsizetype textBytes = 0;
+            RecordRow::Room room;
             for (int c = 0; c < columns; ++c) {
                 Cell &cell = cells[size_t(c)];
                 cell = {};
@@ -179,15 +178,17 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
                     cell.type = SQLITE_NULL; // rows keep no blobs
                 if (cell.type == SQLITE_NULL || c < firstKept)
                     continue;
-                ++values;
                 if (cell.type == SQLITE_TEXT) {
                     cell.text = reinterpret_cast<const char *>(sqlite3_value_text(cell.value));
                     cell.bytes = sqlite3_value_bytes(cell.value);
-                    textBytes += cell.bytes;
+                    room.addText(cell.bytes);
+                } else if (cell.type == SQLITE_INTEGER) {
+                    room.addInteger(sqlite3_value_int64(cell.value));
+                } else {
+                    room.addReal();
                 }
             }
-            auto row = base ? RecordRow::make(layoutOnBase(*base), base, values, textBytes)
-                            : RecordRow::make(layout, nullptr, values, textBytes);
+            auto row = base ? RecordRow::make(layoutOnBase(*base), base, room) : RecordRow::make(layout, nullptr, room);
             for (size_t c = size_t(firstKept); c < cells.size(); ++c) {
                 const Cell &cell = cells[c];
                 switch (cell.type) {

@@ -7,7 +7,12 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QMetaType>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -36,6 +41,37 @@ struct Statement {
         sqlite3_close(db);
     }
 };
+
+// Appends a value as a list statement's reader does: null, text, real or integer.
+void appendValue(RecordRow &row, const QVariant &value)
+{
+    if (!value.isValid()) {
+        row.appendNull();
+    } else if (value.typeId() == QMetaType::QString) {
+        const QByteArray text = value.toString().toUtf8();
+        row.appendText(text.constData(), int(text.size()));
+    } else if (value.typeId() == QMetaType::Double) {
+        row.appendReal(value.toDouble());
+    } else {
+        row.appendInteger(value.toLongLong());
+    }
+}
+
+RecordRow::Room roomFor(const QVariantList &values)
+{
+    RecordRow::Room room;
+    for (const QVariant &value : values) {
+        if (!value.isValid())
+            continue;
+        if (value.typeId() == QMetaType::QString)
+            room.addText(value.toString().toUtf8().size());
+        else if (value.typeId() == QMetaType::Double)
+            room.addReal();
+        else
+            room.addInteger(value.toLongLong());
+    }
+    return room;
+}
 
 } // namespace
 
@@ -285,27 +321,16 @@ TEST_F(RecordRowTest, WideRowsReadEveryColumnBack)
         }
     };
     const auto fill = [&](RecordRow &row) {
-        for (int c = 0; c < kColumns; ++c) {
-            const QVariant value = expected(c);
-            if (!value.isValid()) {
-                row.appendNull();
-            } else if (value.typeId() == QMetaType::QString) {
-                const QByteArray text = value.toString().toUtf8();
-                row.appendText(text.constData(), int(text.size()));
-            } else if (value.typeId() == QMetaType::Double) {
-                row.appendReal(value.toDouble());
-            } else {
-                row.appendInteger(value.toLongLong());
-            }
-        }
+        for (int c = 0; c < kColumns; ++c)
+            appendValue(row, expected(c));
     };
     RecordRow grown(layout);
     fill(grown);
     RecordRow reserved(layout);
-    reserved.reserve(kColumns, 4000);
+    reserved.reserve(RecordRow::Room{kColumns, 0, 4000});
     fill(reserved);
     // Made in one allocation with room for one text: it outgrows that room into a block of its own.
-    const auto made = RecordRow::make(layout, nullptr, 1, 4);
+    const auto made = RecordRow::make(layout, nullptr, RecordRow::Room{1, 0, 4});
     fill(*made);
     QVariantMap map;
     for (int c = 0; c < kColumns; ++c) {
@@ -336,4 +361,89 @@ TEST_F(RecordRowTest, WideRowsReadEveryColumnBack)
     EXPECT_EQ(joinedCopy->base(), held);
     EXPECT_TRUE(joinedCopy->sameValues(joined));
     EXPECT_EQ(joinedCopy->toMap(), joined.toMap());
+}
+
+// Values take four bytes where they fit; a row holds eight for each once an integer past 32 bits
+// or text past 16 bits of places comes, whether made so or turned so as it is filled, and every
+// way of making a row reads each column back alike.
+TEST_F(RecordRowTest, NarrowAndWideRowsReadAlike)
+{
+    const QVariant null;
+    struct Case {
+        const char *name;
+        QVariantList values;
+    };
+    const Case cases[] = {
+        {"narrow", {qint64(1), qint64(-1), qint64(INT32_MIN), qint64(INT32_MAX), 2.5, -0.0, QString(), null,
+                    QStringLiteral("Tïtle"), qint64(0)}},
+        {"an integer past 32 bits last", {QStringLiteral("a"), 1.5, qint64(7), null, qint64(INT32_MAX) + 1}},
+        {"an integer past 32 bits first", {qint64(-1) << 40, QStringLiteral("x"), qint64(3), 0.25, QString()}},
+        {"below 32 bits", {qint64(INT32_MIN) - 1, qint64(-5)}},
+        {"text past 16 bits of places", {QStringLiteral("a"), qint64(7), QString(70000, QLatin1Char('b')),
+                                         QStringLiteral("zé"), 2.0}},
+        {"text of just 16 bits", {QString(65535, QLatin1Char('c')), QString(), null}},
+        {"text one byte past", {QString(65535, QLatin1Char('c')), QStringLiteral("d")}},
+        {"only nulls", {null, null, null}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList names;
+        QVariantMap map;
+        for (qsizetype i = 0; i < c.values.size(); ++i) {
+            names << QStringLiteral("c%1").arg(i);
+            if (c.values[i].isValid())
+                map.insert(names.last(), c.values[i]);
+        }
+        const auto layout = std::make_shared<const RecordRow::Layout>(names);
+        const auto filled = [&](const std::shared_ptr<RecordRow> &row) {
+            for (const QVariant &value : c.values)
+                appendValue(*row, value);
+            return row;
+        };
+        RecordRow::Room wide = roomFor(c.values);
+        wide.wideIntegers = true;
+        const std::shared_ptr<RecordRow> rows[] = {
+            filled(std::make_shared<RecordRow>(layout)),                     // grown as filled
+            filled(RecordRow::make(layout, nullptr, roomFor(c.values))),     // made to size
+            filled(RecordRow::make(layout, nullptr, wide)),                  // made wide however small
+            filled(RecordRow::make(layout, nullptr, RecordRow::Room{1, 0, 2})), // made too small
+        };
+        for (const auto &row : rows) {
+            EXPECT_EQ(row->toMap(), map);
+            for (qsizetype i = 0; i < c.values.size(); ++i) {
+                const QVariant value = row->value(names[i]);
+                EXPECT_EQ(value.typeId(), c.values[i].typeId()) << i;
+                EXPECT_EQ(value, c.values[i]) << i;
+                if (c.values[i].typeId() == QMetaType::Double) { // to the bit: -0.0 stays
+                    EXPECT_EQ(std::signbit(value.toDouble()), std::signbit(c.values[i].toDouble())) << i;
+                }
+                if (c.values[i].typeId() == QMetaType::QString) {
+                    EXPECT_EQ(row->text(names[i]), QByteArrayView(c.values[i].toString().toUtf8())) << i;
+                }
+            }
+            EXPECT_TRUE(row->sameValues(*rows[0]));
+            EXPECT_TRUE(rows[0]->sameValues(*row));
+            EXPECT_TRUE(row->copy()->sameValues(*row));
+            EXPECT_EQ(row->copy()->toMap(), map);
+        }
+        // One value other than the last, in either form, is told apart.
+        QVariantList changed = c.values;
+        changed.last() = changed.last().isValid() ? QVariant() : QVariant(qint64(1));
+        const auto other = std::make_shared<RecordRow>(layout);
+        for (const QVariant &value : changed)
+            appendValue(*other, value);
+        for (const auto &row : rows)
+            EXPECT_FALSE(row->sameValues(*other));
+
+        // On a base row, through a copy of the columns: the own columns read the same.
+        const auto base = std::make_shared<RecordRow>(std::make_shared<const RecordRow::Layout>(QStringList{"rowid"}));
+        base->appendInteger(qint64(1) << 35);
+        RecordRow joined(std::make_shared<const RecordRow::Layout>(QStringList{"rowid"} + names), base);
+        joined.appendColumnsOf(*rows[2], 0);
+        EXPECT_EQ(joined.value(QStringLiteral("rowid")), QVariant(qint64(1) << 35));
+        for (qsizetype i = 0; i < c.values.size(); ++i)
+            EXPECT_EQ(joined.value(names[i]), c.values[i]) << i;
+        map.insert(QStringLiteral("rowid"), qint64(1) << 35);
+        EXPECT_EQ(joined.toMap(), map);
+    }
 }
