@@ -91,7 +91,7 @@ void DetailsDescriptionCollectionViewCell::configure(const DetailsCollectionView
     m_showMoreButton->setHidden(true);
     QString text = configurator.shownText();
     if (options.shouldCut) {
-        static const int extraFeaturesLimit = Toolbox::isIPad() ? 300 : 150;
+        const int extraFeaturesLimit = Toolbox::isIPad() ? 300 : 150;
         bool wasCut = false;
         text = cutText(text, isDescription ? 300 : extraFeaturesLimit, &wasCut);
         if (wasCut && Toolbox::isIPad()) {
