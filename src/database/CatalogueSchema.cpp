@@ -67,9 +67,10 @@ platform::Status CatalogueSchema::createCatalogueFromFile(const QString &path, c
 const QStringList &CatalogueSchema::openingIndexes()
 {
     // The director sort reads the directors of title after title (TitleRowsReader): these hold
-    // just them, name included, so that no credit row is visited. Titles list their credits in
-    // the order of "sort", which is the order they were written in. "+type" as the list's
-    // subqueries write it: without this index they keep to the owner's index, not the one by type.
+    // just them, name included, so that no credit row is visited. Names follow "sort", the
+    // credit's place, which a save writes in the order it inserts the credits: the rowid order
+    // the owner's index gave before. Credits without a place follow by name. "+type" as the
+    // list's subqueries write it, so that they use these and, without them, the owner's index.
     static const QStringList texts = [] {
         QStringList list;
         for (const char *owner : {"disc", "movie", "serie"})
