@@ -473,6 +473,8 @@ CREATE INDEX countries_name ON countries (name);
 -- The persons list groups one role's credits by name and title; this index hands them over in
 -- that order without a sort.
 CREATE INDEX persons_type_name_owner ON persons (type, name, disc_item_id, serie_item_id, movie_item_id);
+-- The director sort's indexes of the credits are made as a catalogue opens, so that catalogues
+-- made before them get them too (CatalogueSchema::openingIndexes).
 -- The group counts read only these columns: covering indexes spare a visit to each title row.
 CREATE INDEX disc_items_group_counts ON disc_items (_group_id, work_as_tvseries, is_box_set, movie_item_id_on_server, serie_item_id_on_server, parent_id_on_server, is_box_set_parent_in_collection);
 CREATE INDEX movie_items_group_counts ON movie_items (_group_id, _only_on_disc_item);

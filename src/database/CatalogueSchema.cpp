@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtGlobal>
 #include <sqlite3.h>
 
 namespace {
@@ -61,4 +62,37 @@ platform::Status CatalogueSchema::createCatalogueFromFile(const QString &path, c
     if (!file.open(QIODevice::ReadOnly))
         return schemaError(QStringLiteral("can't read ") + sqlPath + QStringLiteral(": ") + file.errorString());
     return createCatalogue(path, QString::fromUtf8(file.readAll()));
+}
+
+const QStringList &CatalogueSchema::openingIndexes()
+{
+    // The director sort reads the directors of title after title (TitleRowsReader): these hold
+    // just them, name included, so that no credit row is visited. Names follow "sort", the
+    // credit's place, which a save writes in the order it inserts the credits: the rowid order
+    // the owner's index gave before. Credits without a place follow by name. "+type" as the
+    // list's subqueries write it, so that they use these and, without them, the owner's index.
+    static const QStringList texts = [] {
+        QStringList list;
+        for (const char *owner : {"disc", "movie", "serie"})
+            list << QStringLiteral("CREATE INDEX IF NOT EXISTS persons_%1_directors ON persons (%1_item_id, sort, type, name) "
+                                   "WHERE %1_item_id IS NOT NULL AND +type = 2")
+                        .arg(QLatin1String(owner));
+        return list;
+    }();
+    return texts;
+}
+
+bool CatalogueSchema::makeOpeningIndexes(sqlite3 *db)
+{
+    bool made = true;
+    for (const QString &text : openingIndexes()) {
+        char *message = nullptr;
+        const int rc = sqlite3_exec(db, text.toUtf8().constData(), nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
+            qWarning("Can't make an index of the catalogue: %s", qPrintable(SqliteError::messageText(message, rc)));
+            made = false;
+        }
+        sqlite3_free(message);
+    }
+    return made;
 }

@@ -225,8 +225,8 @@ CollectionRowCache::Reader *CollectionRowCache::readerFor(size_t index)
 }
 
 bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRowsReader &rowsReader,
-                                     const std::vector<qint64> &missing, FetchedRows &rows,
-                                     const std::function<Row(qint64)> &baseFor, const QHash<qint64, Row> *previous)
+                                     const std::vector<qint64> &missing, FetchedRows &rows, const Row *bases,
+                                     const QHash<qint64, Row> *previous)
 {
     const TitleRowsReader::StatementFor onCatalogue = [&manager](const QString &sql) { return manager.cachedStatement(sql); };
     const auto onReader = [](Reader *reader) {
@@ -288,10 +288,11 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
             const size_t from = part * kPart;
             const size_t count = std::min(kPart, missing.size() - from);
             FetchedRows &read = partRows[part];
-            bool ok = reader && rowsReader.read(onReader(reader), missing.data() + from, count, read, baseFor, &layouts);
+            const Row *partBases = bases ? bases + from : nullptr;
+            bool ok = reader && rowsReader.read(onReader(reader), missing.data() + from, count, read, partBases, &layouts);
             if (!ok && onCatalogueToo) {
                 read.clear();
-                ok = rowsReader.read(onCatalogue, missing.data() + from, count, read, baseFor, &layouts);
+                ok = rowsReader.read(onCatalogue, missing.data() + from, count, read, partBases, &layouts);
             }
             if (!ok) {
                 partState[part].store(Failed, std::memory_order_release);
@@ -361,7 +362,7 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
             const size_t from = part * kPart;
             partRows[part].clear();
             ok = rowsReader.read(onCatalogue, missing.data() + from, std::min(kPart, missing.size() - from),
-                                 partRows[part], baseFor);
+                                 partRows[part], bases ? bases + from : nullptr);
         }
         rows.insert(rows.end(), std::make_move_iterator(partRows[part].begin()), std::make_move_iterator(partRows[part].end()));
     }
@@ -426,12 +427,8 @@ bool CollectionRowCache::fetchRows(VOVovazuduZeridav &manager, const std::vector
             }
             bases.push_back(known->second ? row->base() : row->base()->base() ? Row() : row);
         }
-        const auto through = [&stale, &bases](qint64 rowid) {
-            const auto at = std::lower_bound(stale.cbegin(), stale.cend(), rowid);
-            return at != stale.cend() && *at == rowid ? bases[size_t(at - stale.cbegin())] : Row();
-        };
         FetchedRows read;
-        if (!renamedRows(manager, entry, stale, staleRows, bases, read) && !readMissing(manager, reader, stale, read, through))
+        if (!renamedRows(manager, entry, stale, staleRows, bases, read) && !readMissing(manager, reader, stale, read, bases.data()))
             return false;
         for (const auto &[rowid, row] : read)
             entry.stale.remove(rowid);
@@ -446,21 +443,16 @@ bool CollectionRowCache::fetchRows(VOVovazuduZeridav &manager, const std::vector
     return whole.empty() || fetchMissing(manager, whole, entry);
 }
 
-bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &base,
-                                     Entry &entry)
+bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vector<qint64> &missing,
+                                     const std::vector<Row> &bases, Entry &entry)
 {
     // The held row's columns, then the extra ones after the extras' own rowid: the columns the
     // whole statement gives. The held row's columns are read through it, not copied: a sort
     // switch then costs the extra fields alone, and what was made from the held row (sort
-    // values, places) serves. Both halves look up held rows at once, which nothing changes
-    // meanwhile.
-    const QHash<qint64, Row> &held = base.rows;
-    const auto heldRow = [&held](qint64 rowid) {
-        const auto found = held.constFind(rowid);
-        return found == held.constEnd() ? Row() : *found;
-    };
+    // values, places) serves. The held rows come as found before, in the titles' order: looked
+    // up again by rowid on both threads they cost a first switch a tenth of its time.
     FetchedRows rows;
-    if (!readMissing(manager, *entry.reader, missing, rows, heldRow, previousRows(entry.rowsSql)))
+    if (!readMissing(manager, *entry.reader, missing, rows, bases.data(), previousRows(entry.rowsSql)))
         return false;
     keep(rows, entry);
     return true;
@@ -485,7 +477,7 @@ bool CollectionRowCache::namesView(const Entry &entry) const
 }
 
 bool CollectionRowCache::followBase(VOVovazuduZeridav &manager, const std::vector<qint64> &rowIds, Entry &base, Entry &entry,
-                                    std::vector<Row> &ordered, std::vector<qint64> &missing)
+                                    std::vector<Row> &ordered, std::vector<qint64> &missing, std::vector<Row> &missingBases)
 {
     // The held rows first, found once: a fetch of missing ones moves those found.
     std::vector<const Row *> held(rowIds.size(), nullptr);
@@ -513,6 +505,7 @@ bool CollectionRowCache::followBase(VOVovazuduZeridav &manager, const std::vecto
             if (found != entry.rows.end())
                 entry.rows.erase(found);
             missing.push_back(rowIds[i]);
+            missingBases.push_back(held[i] ? *held[i] : Row());
             ordered.emplace_back();
             continue;
         }
@@ -598,8 +591,9 @@ bool CollectionRowCache::rowsOf(VOVovazuduZeridav &manager, const CatalogueQuery
     std::vector<Row> ordered;
     ordered.reserve(rowIds.size());
     std::vector<qint64> missing;
+    std::vector<Row> missingBases;
     if (base) {
-        if (!followBase(manager, rowIds, *base, entry, ordered, missing))
+        if (!followBase(manager, rowIds, *base, entry, ordered, missing, missingBases))
             return false;
     } else {
         for (const qint64 id : rowIds) {
@@ -613,7 +607,7 @@ bool CollectionRowCache::rowsOf(VOVovazuduZeridav &manager, const CatalogueQuery
         }
     }
     if (!missing.empty()) {
-        if (!(base ? fetchMerged(manager, missing, *base, entry) : fetchRows(manager, missing, entry)))
+        if (!(base ? fetchMerged(manager, missing, missingBases, entry) : fetchRows(manager, missing, entry)))
             return false;
         for (size_t i = 0; i < ordered.size(); ++i) {
             if (ordered[i])

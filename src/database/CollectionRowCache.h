@@ -162,19 +162,19 @@ private:
     // The views of the catalogue's schema, read again when it changes.
     void readViews(VOVovazuduZeridav &manager);
     bool namesView(const Entry &entry) const;
-    // The rows of `rowIds` of an entry of extra fields in `ordered`, a gap for each of `missing`:
-    // a row whose held row is no longer the one it reads through is made again over the held
-    // row, with its own columns as they were. The held rows of every title are fetched first;
-    // false when a statement failed.
+    // The rows of `rowIds` of an entry of extra fields in `ordered`, a gap for each of `missing`
+    // and its held row in `missingBases` (null when there is none): a row whose held row is no
+    // longer the one it reads through is made again over the held row, with its own columns as
+    // they were. The held rows of every title are fetched first; false when a statement failed.
     bool followBase(VOVovazuduZeridav &manager, const std::vector<qint64> &rowIds, Entry &base, Entry &entry,
-                    std::vector<Row> &ordered, std::vector<qint64> &missing);
+                    std::vector<Row> &ordered, std::vector<qint64> &missing, std::vector<Row> &missingBases);
     // The entry of `rowsSql`, made with a reader of `fields` when there is none.
     Entry &entryFor(const QString &rowsSql, const CatalogueQuery &query, const QStringList &fields);
     // Reads the rows of `missing` titles (ascending), on two threads when there are many, each
-    // equal to one of `previous` as that one; false when a statement failed.
+    // equal to one of `previous` as that one, through `bases` when given (one per title, see
+    // TitleRowsReader::read); false when a statement failed.
     bool readMissing(VOVovazuduZeridav &manager, const TitleRowsReader &rowsReader, const std::vector<qint64> &missing,
-                     FetchedRows &rows, const std::function<Row(qint64)> &baseFor = {},
-                     const QHash<qint64, Row> *previous = nullptr);
+                     FetchedRows &rows, const Row *bases = nullptr, const QHash<qint64, Row> *previous = nullptr);
     void keep(FetchedRows &rows, Entry &entry);
     // Marks the entry's rows of titles that show a changed named value, or drops those whose
     // columns cannot be told apart; renames that lists of names show exactly are made in the
@@ -190,9 +190,10 @@ private:
                             const std::vector<Row> &staleRows, const std::vector<Row> &bases, FetchedRows &rows);
     // Fetches the fields of `missing` titles into the entry; false when a statement failed.
     bool fetchMissing(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &entry);
-    // Fetches the rows of `missing` titles into an entry of extra fields: the rows of `base`,
-    // which holds them, with the extra fields read alone.
-    bool fetchMerged(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &base, Entry &entry);
+    // Fetches the rows of `missing` titles into an entry of extra fields: their held rows
+    // `bases`, one per title, with the extra fields read alone.
+    bool fetchMerged(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, const std::vector<Row> &bases,
+                     Entry &entry);
     Reader *readerFor(size_t index);
     void closeReaders();
     void keepAsPrevious(Entry &&entry);

@@ -82,7 +82,7 @@ QStringList TitleRowsReader::childSqls() const
 }
 
 bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, size_t count, Rows &rows,
-                           const BaseFor &baseFor, Layouts *layouts) const
+                           const Row *bases, Layouts *layouts) const
 {
     sqlite3_stmt *titles = statementFor(m_titleSql);
     if (!titles)
@@ -113,7 +113,7 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
     int rowIdColumn = -1;
     // Rows on a held row keep the columns after the rowid, under the held row's names and
     // theirs: one layout per layout of the held rows.
-    const int firstKept = baseFor ? 1 : 0;
+    const int firstKept = bases ? 1 : 0;
     auto &onBase = kept.onBase;
     const auto layoutOnBase = [&](const RecordRow &base) {
         for (const auto &[baseLayout, joined] : onBase)
@@ -158,8 +158,8 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
                 ++wanted;
             if (wanted > last || ids[wanted] != rowid)
                 continue;
-            Row base;
-            if (baseFor && !(base = baseFor(rowid)))
+            const Row *base = bases ? &bases[wanted] : nullptr;
+            if (base && !*base)
                 continue;
             // Each column from the statement that reads it, aggregated ones from their child.
             RecordRow::Room room;
@@ -188,7 +188,7 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
                     room.addReal();
                 }
             }
-            auto row = base ? RecordRow::make(layoutOnBase(*base), base, room) : RecordRow::make(layout, nullptr, room);
+            auto row = base ? RecordRow::make(layoutOnBase(**base), *base, room) : RecordRow::make(layout, nullptr, room);
             for (size_t c = size_t(firstKept); c < cells.size(); ++c) {
                 const Cell &cell = cells[c];
                 switch (cell.type) {

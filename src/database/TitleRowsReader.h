@@ -26,10 +26,6 @@ public:
     // clause with its joins, over the title table `table`.
     TitleRowsReader(const QString &table, const QStringList &fields, const QString &from);
 
-    // For a title, the held row whose columns the new row reads first, or null to leave the
-    // title out.
-    using BaseFor = std::function<Row(qint64 rowid)>;
-
     // The layouts of the rows one caller reads, kept across its calls so that rows read in
     // parts share them.
     struct Layouts {
@@ -38,13 +34,14 @@ public:
         std::vector<std::pair<const RecordRow::Layout *, std::shared_ptr<const RecordRow::Layout>>> onBase;
     };
 
-    // Appends the rows of the ascending `ids`; false when a statement failed. With `baseFor`,
-    // each row reads through its title's held row and keeps its own columns after the first
-    // (the rowid, which the held row has): a sort's extra fields become the rows the list uses
-    // as they are read, with no row of their own made and copied for each title. `layouts`, when
-    // given, are used and filled instead of layouts of this call's own.
+    // Appends the rows of the ascending `ids`; false when a statement failed. With `bases` (one
+    // per id, in the same order), each row reads through its title's held row and keeps its own
+    // columns after the first (the rowid, which the held row has): a sort's extra fields become
+    // the rows the list uses as they are read, with no row of their own made and copied for each
+    // title. A null base leaves its title out. `layouts`, when given, are used and filled instead
+    // of layouts of this call's own.
     bool read(const StatementFor &statementFor, const qint64 *ids, size_t count, Rows &rows,
-              const BaseFor &baseFor = {}, Layouts *layouts = nullptr) const;
+              const Row *bases = nullptr, Layouts *layouts = nullptr) const;
 
     const QString &titleSql() const { return m_titleSql; }
     // The statements per aggregated field (for tests and benchmarks).

@@ -3,6 +3,7 @@
 #include "collection/PersonsContent.h"
 #include "database/CatalogueCheck.h"
 #include "database/CatalogueQueryBuilder.h"
+#include "database/CatalogueSchema.h"
 #include "database/CatalogueSettings.h"
 #include "database/SqliteError.h"
 #include "database/StatementCache.h"
@@ -212,6 +213,7 @@ void VOVovazuduZeridav::openSQLiteConnection()
         m_db = db;
         m_statements = std::make_unique<StatementCache>(m_db);
         insertUltraHDOnce();
+        (void)CatalogueSchema::makeOpeningIndexes(m_db);
     });
 }
 
