@@ -42,7 +42,7 @@ bool RowSectionTitles::textsOf(const RecordRow &row, Texts &texts)
     }
     for (size_t c = 0; c < places->second.size(); ++c) {
         const QByteArrayView text = row.text(places->second[c]);
-        if (text.isNull() && places->second[c] >= 0 && row.value(m_columns.at(qsizetype(c))).isValid())
+        if (text.isNull() && places->second[c] >= 0 && row.value(places->second[c]).isValid())
             return false;
         texts.views[texts.count++] = text;
     }

@@ -43,6 +43,41 @@ struct Cell {
 
 } // namespace
 
+QString TitleRowsReader::withNullColumnsOnce(const QString &table, const QString &field)
+{
+    static const QRegularExpression subquery(QStringLiteral(R"(^(\(\s*select\b.*\))\s+as\s+(\w+)\s*$)"),
+                                             QRegularExpression::CaseInsensitiveOption
+                                                 | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = subquery.match(field);
+    if (!match.hasMatch())
+        return field;
+    const QString expression = match.captured(1);
+    const QString escaped = QRegularExpression::escape(table);
+    // The table read again inside would make its name mean another row.
+    if (expression.contains(QRegularExpression(QStringLiteral(R"(\b(?:from|join)\s+%1\b)").arg(escaped),
+                                               QRegularExpression::CaseInsensitiveOption)))
+        return field;
+    const QRegularExpression column(QStringLiteral(R"(\b%1\s*\.\s*(\w*))").arg(escaped), QRegularExpression::CaseInsensitiveOption);
+    QStringList tests;
+    for (auto it = column.globalMatch(expression); it.hasNext();) {
+        const QString name = it.next().captured(1).toLower();
+        // A title's own rowid is never null.
+        if (name.isEmpty() || name == QLatin1String("rowid") || name == QLatin1String("oid") || name == QLatin1String("_rowid_"))
+            return field;
+        const QString test = table + QLatin1Char('.') + name + QStringLiteral(" is null");
+        if (!tests.contains(test))
+            tests << test;
+    }
+    if (tests.isEmpty())
+        return field;
+    // With every column it reads null, the subquery reads nothing of the title: SQLite reads such
+    // a subquery once per run of the statement.
+    QString once = expression;
+    once.replace(column, QStringLiteral("null"));
+    return QStringLiteral("case when ") + tests.join(QStringLiteral(" and ")) + QStringLiteral(" then ") + once
+        + QStringLiteral(" else ") + expression + QStringLiteral(" end as ") + match.captured(2);
+}
+
 TitleRowsReader::TitleRowsReader(const QString &table, const QStringList &fields, const QString &from)
 {
     // An aggregate over the child rows of this title only; nothing else in the subquery refers
@@ -59,7 +94,7 @@ TitleRowsReader::TitleRowsReader(const QString &table, const QStringList &fields
         const QRegularExpressionMatch match = aggregated.match(field);
         if (!match.hasMatch() || match.captured(1).contains(outer) || match.captured(2).contains(outer)
             || match.captured(4).contains(outer)) {
-            titleFields << field;
+            titleFields << withNullColumnsOnce(table, field);
             continue;
         }
         const QString owner = match.captured(3);

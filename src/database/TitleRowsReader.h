@@ -47,6 +47,11 @@ public:
     // The statements per aggregated field (for tests and benchmarks).
     QStringList childSqls() const;
 
+    // `field` as read for each title: a subquery that reads its title only through columns other
+    // than the rowid (a connected title's groups, by the service ids the title holds) is read once
+    // for all the titles that lack those columns, most of a collection, and for each of the others.
+    static QString withNullColumnsOnce(const QString &table, const QString &field);
+
 private:
     struct Child {
         QString sql;

@@ -8,6 +8,7 @@
 #include "database/TitleRowsReader.h"
 
 #include <functional>
+#include <map>
 #include <utility>
 #include <sqlite3.h>
 
@@ -244,6 +245,31 @@ protected:
             sqlite3_finalize(statement);
         });
         EXPECT_TRUE(status.ok()) << table << ": " << status.error().localizedDescription().toStdString();
+    }
+
+    // The statement's rows, as a map each.
+    QList<QVariantMap> statementRows(const CatalogueQuery &query, const char *table)
+    {
+        QList<QVariantMap> rows;
+        stepRows(query, table, [&](sqlite3_stmt *statement) {
+            QVariantMap row;
+            RecordPersistence::readRow(statement, row);
+            rows << row;
+        });
+        return rows;
+    }
+
+    // The same rows as `rowCache` reads them (in parts, on two threads, when there are many).
+    QList<QVariantMap> keptRows(CollectionRowCache &rowCache, const CatalogueQuery &query)
+    {
+        std::vector<CollectionRowCache::Row> rows;
+        bool fetched = false;
+        EXPECT_TRUE(db().executeSQLQuery([&] { fetched = rowCache.fetch(db(), query, rows); }).ok());
+        EXPECT_TRUE(fetched);
+        QList<QVariantMap> kept;
+        for (const auto &row : rows)
+            kept << row->toMap();
+        return kept;
     }
 
     // Every column of every row, with its kind, in the order the statement gives them.
@@ -523,21 +549,69 @@ TEST_F(QueryTemplates, ManyRowsReadOnTwoThreadsEqualTheStatement)
             if (std::string(pass) != "cold") {
                 ASSERT_TRUE(exec("update watched_events set date = date + 1 where rowid % 5 = 0").ok());
             }
-            QList<QVariantMap> direct;
-            stepRows(*query, table, [&](sqlite3_stmt *statement) {
-                QVariantMap row;
-                RecordPersistence::readRow(statement, row);
-                direct << row;
-            });
+            const QList<QVariantMap> direct = statementRows(*query, table);
             ASSERT_GT(direct.size(), 2100);
-            std::vector<CollectionRowCache::Row> rows;
-            bool fetched = false;
-            ASSERT_TRUE(db().executeSQLQuery([&] { fetched = rowCache.fetch(db(), *query, rows); }).ok());
-            ASSERT_TRUE(fetched);
-            QList<QVariantMap> kept;
-            for (const auto &row : rows)
-                kept << row->toMap();
-            EXPECT_EQ(kept, direct);
+            EXPECT_EQ(keptRows(rowCache, *query), direct);
+        }
+    }
+}
+
+// A connected title's groups read a title only through its service ids, and are read once for
+// all the titles without them: every title's value must still be its own subquery's, byte for
+// byte, on both reading threads.
+TEST_F(QueryTemplates, ConnectedGroupsOfTitlesWithoutServiceIdsEqualThePerTitleSubquery)
+{
+    const char *owned = "(select rowid from groups where name_internal = 'Owned')";
+    for (const QString &sql : {
+             QStringLiteral("insert into groups (name, name_internal, sort) values (null, 'Unnamed', 8), ('Lent', 'Lent', 9)"),
+             QStringLiteral("insert into serie_items (id_on_server, title, _group_id, _only_on_disc_item) values "
+                            "('CS1', 'Lent series', (select rowid from groups where name_internal = 'Lent'), 0), "
+                            "('CS2', 'Unnamed series', (select rowid from groups where name_internal = 'Unnamed'), 0)"),
+             QStringLiteral("insert into movie_items (id_on_server, title, _group_id, _only_on_disc_item) values "
+                            "('CM1', 'Owned movie', %1, 0), ('CM2', 'Movie without a group', null, 0), "
+                            "(null, 'Movie without an id', %1, 0)").arg(owned),
+             // Two discs of the same pair, one of each, a group without a name, an id nothing has.
+             QStringLiteral("insert into disc_items (id_on_server, title, serie_item_id_on_server, movie_item_id_on_server, _group_id) values "
+                            "('CD1', 'Pair', 'CS1', 'CM1', %1), "
+                            "('CD2', 'Pair again', 'CS1', 'CM1', (select rowid from groups where name_internal = 'Lent')), "
+                            "('CD3', 'Unnamed series only', 'CS2', null, (select rowid from groups where name_internal = 'Unnamed')), "
+                            "('CD4', 'Movie only', null, 'CM1', %1), ('CD5', 'Not connected', null, null, null), "
+                            "('CD6', 'Unknown series', 'CSX', 'CM2', %1)").arg(owned),
+             // Thousands more, read in parts on both threads, most without a connected title.
+             QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2600) "
+                            "insert into movie_items (id_on_server, title, _group_id, _only_on_disc_item) "
+                            "select 'BM' || i, 'Bulk movie ' || i, case when i % 3 then %1 end, 0 from n").arg(owned),
+             QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2600) "
+                            "insert into disc_items (id_on_server, title, movie_item_id_on_server, _group_id) "
+                            "select 'BD' || i, 'Bulk ' || i, case when i % 3 = 0 then 'BM' || (i % 1500) end, "
+                            "case when i % 5 then %1 end from n").arg(owned)}) {
+        ASSERT_TRUE(exec(sql).ok()) << sql.toStdString();
+    }
+    const QVariantMap groupSort = db().configValue(QStringLiteral("items-sorting")).toList().value(13).toMap();
+    ASSERT_EQ(groupSort.value(QStringLiteral("extra")).toString(), QStringLiteral("connected_groups"));
+    const auto groups = [](const QStringList &names) { return QVariant(names.join(QStringLiteral("{[<sep>]}"))); };
+    const std::map<QString, QVariant> expected = {
+        {"CD1", groups({"Owned", "Lent"})}, {"CD2", groups({"Owned", "Lent"})}, {"CD3", QVariant()},
+        {"CD4", groups({"Owned"})},         {"CD5", QVariant()},                {"CD6", QVariant()},
+        {"CM1", groups({"Owned", "Lent", "Owned"})}, {"CM2", groups({"Owned"})}, {"CS1", groups({"Owned", "Lent"})},
+        {"CS2", QVariant()}};
+    CollectionRowCache rowCache;
+    for (const char *table : {"disc_items", "movie_items", "serie_items"}) {
+        SCOPED_TRACE(table);
+        DatabaseManagerFetchOptions options(table);
+        options.setTvSeriesOnDiscOption(TVSeriesOnDisc(2));
+        options.setMoviesOnDiscOption(MoviesOnDisc(2));
+        options.setSortInfo(groupSort);
+        const auto query = db().queries().getQueryForOptions(options);
+        ASSERT_TRUE(query && !query->idsSql.isEmpty());
+        EXPECT_TRUE(TitleRowsReader(query->rowsTable, query->rowsFields, query->rowsFrom).titleSql().contains("case when"));
+        const QList<QVariantMap> kept = keptRows(rowCache, *query);
+        EXPECT_EQ(kept, statementRows(*query, table));
+        for (const QVariantMap &row : std::as_const(kept)) {
+            const auto known = expected.find(row.value(QStringLiteral("id_on_server")).toString());
+            if (known != expected.end()) {
+                EXPECT_EQ(row.value(QStringLiteral("conc_connected_items_groups")), known->second) << known->first.toStdString();
+            }
         }
     }
 }
