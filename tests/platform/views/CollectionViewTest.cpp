@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QMouseEvent>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
