@@ -242,15 +242,30 @@ void CollectionView::contentOffsetDidChange()
 {
     if (m_backgroundView)
         m_backgroundView->setFrame(bounds());
-    if (m_updating)
-        return;
-    if (m_layout && m_layoutValid && m_layout->shouldInvalidateLayoutForBoundsChange(bounds()))
-        m_layoutValid = false;
-    // Only plain scrolling defers hiding: views let go of by batch updates and reloads hide at
-    // once, as they may still show what changed.
-    m_pool.beginDeferringHide();
-    updateVisibleViews();
-    m_pool.endDeferringHide();
+    if (!m_updating) {
+        if (m_layout && m_layoutValid && m_layout->shouldInvalidateLayoutForBoundsChange(bounds()))
+            m_layoutValid = false;
+        // Only plain scrolling defers hiding: views let go of by batch updates and reloads hide
+        // at once, as they may still show what changed.
+        m_pool.beginDeferringHide();
+        updateVisibleViews();
+        m_pool.endDeferringHide();
+    }
+    m_deferredPlacement.placeShown();
+}
+
+bool CollectionView::followsBoundsOriginAtOnce(View *subview)
+{
+    // A scroll step places the live views again right after the move (contentOffsetDidChange):
+    // the views it lets go of, and those waiting in the pool, are placed when they show again.
+    if (!isApplyingOffset() || m_updating)
+        return true;
+    auto *reusable = qobject_cast<ReusableView *>(subview);
+    if (!reusable || !m_poolKeys.contains(reusable)
+        || (m_zIndexes.contains(reusable) && reusable->frame().intersects(liveArea())))
+        return true;
+    m_deferredPlacement.defer(subview);
+    return false;
 }
 
 // ---- live views
@@ -283,6 +298,7 @@ void CollectionView::displayNewView(ReusableView *view, const LayoutAttributes &
         if (fadeIn)
             shown.setAlpha(0);
         applyAttributes(view, shown);
+        m_deferredPlacement.placeIfDeferred(view);
         view->setHidden(attributes.isHidden());
     });
     if (fadeIn)

@@ -3,6 +3,7 @@
 #include "platform/views/CollectionViewDataSource.h"
 #include "platform/views/CollectionViewDelegateFlowLayout.h"
 #include "platform/views/CollectionViewLayout.h"
+#include "platform/views/DeferredPlacement.h"
 #include "platform/views/IndexPathUpdate.h"
 #include "platform/views/ReuseSupport.h"
 #include "platform/views/ScrollView.h"
@@ -106,6 +107,7 @@ public:
 protected:
     void layoutSubviews() override;
     void contentOffsetDidChange() override;
+    bool followsBoundsOriginAtOnce(View *subview) override;
     QPointF proposedTargetContentOffset(const QPointF &proposed, const QPointF &velocity) const override;
 
 private:
@@ -149,6 +151,7 @@ private:
     QHash<IndexPath, CollectionViewCell *> m_cells;
     QHash<ElementKey, ReusableView *> m_otherViews; // supplementary and decoration views
     QHash<const ReusableView *, int> m_zIndexes;
+    DeferredPlacement m_deferredPlacement;
 
     SectionCounts m_counts;
     bool m_layoutValid = false;

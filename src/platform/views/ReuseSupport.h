@@ -6,11 +6,13 @@
 
 #include "platform/views/IndexPath.h"
 #include "platform/views/View.h"
+#include "platform/views/ViewAnimator.h"
 
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QTransform>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -77,8 +79,13 @@ public:
         View::performWithoutAnimation([view, defer] {
             if (!defer)
                 view->setHidden(true);
-            view->setAlpha(1.0);
-            view->setTransform(QTransform());
+            // Set again, a transform places the view again: one let go of while its grid
+            // scrolls waits to be placed at its next item (see DeferredPlacement).
+            const bool settled = !ViewAnimator::isAnimating(view);
+            if (!settled || view->alpha() != 1.0 || view->presentationAlpha() != 1.0)
+                view->setAlpha(1.0);
+            if (!settled || !view->transform().isIdentity() || !view->presentationTransform().isIdentity())
+                view->setTransform(QTransform());
         });
         if (defer)
             m_shown.append(view);

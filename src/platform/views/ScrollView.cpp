@@ -223,8 +223,11 @@ void ScrollView::applyOffset(const QPointF &offset)
 {
     if (offset == contentOffset())
         return;
-    setBounds(QRectF(offset, bounds().size()));
-    contentOffsetDidChange();
+    {
+        const QScopedValueRollback applying(m_applyingOffset, true);
+        setBounds(QRectF(offset, bounds().size()));
+        contentOffsetDidChange();
+    }
     if (m_delegate)
         m_delegate->scrollViewDidScroll(this);
     // After the delegate, which may have put the offset somewhere else.

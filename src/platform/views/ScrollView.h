@@ -177,6 +177,8 @@ protected:
     bool movesDrawnPixelsWithBounds() const override { return !m_zooming && !m_applyingZoom; }
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
+    // True while the offset moves and contentOffsetDidChange() follows it.
+    bool isApplyingOffset() const { return m_applyingOffset; }
 
 private:
     enum class Settle { None, Animation, Deceleration };
@@ -242,6 +244,7 @@ private:
     QPointer<View> m_zoomView;
     bool m_zooming = false;
     bool m_applyingZoom = false;
+    bool m_applyingOffset = false;
     ClockTimer *m_wheelZoomTimer = nullptr;
 };
 

@@ -213,7 +213,8 @@ void View::updateGeometryFromPresentation()
 void View::repositionSubviews()
 {
     for (View *sub : std::as_const(m_subviews))
-        sub->updateGeometryFromPresentation();
+        if (followsBoundsOriginAtOnce(sub))
+            sub->updateGeometryFromPresentation();
 }
 
 void View::autoresizeSubviews(const QSizeF &oldSize)

@@ -225,6 +225,9 @@ protected:
     // A subview's drawn geometry or alpha changed (an animation step among them).
     virtual void subviewDrawnStateDidChange(View *) {}
     virtual void boundsOriginDidChange() {}
+    // Whether `subview` is placed again at once when the bounds origin moves; one that is not
+    // must be placed by the view (see DeferredPlacement) before it is painted.
+    virtual bool followsBoundsOriginAtOnce(View *) { return true; }
     // Whether a change of the bounds origin may move the pixels already drawn together with the
     // subviews instead of painting them all again. Only a view whose own painting is its opaque
     // background says true: what it draws does not move with the content.
@@ -244,6 +247,7 @@ protected:
 
 private:
     friend class ViewAnimatorAccess;
+    friend class DeferredPlacement;
     friend class LayerAnimationAccess;
     void applyPresentationFrame(const QRectF &frame);
     void applyPresentationAlpha(double alpha);

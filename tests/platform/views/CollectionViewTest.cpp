@@ -8,8 +8,11 @@
 #include "platform/views/Label.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
 #include <QMouseEvent>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -227,6 +230,47 @@ TEST_F(CollectionViewTest, ScrollingHandsCellsOnWithoutHidingThem)
         EXPECT_TRUE(cell->isVisibleTo(&view));
     const IndexPath first = view.indexPathsForVisibleItems().first();
     EXPECT_EQ(valueAt(first), "0:" + QString::number(first.item()));
+}
+
+// A step of a screen or more lets go of every cell and places each again at its new item. The
+// cells let go of are left where they were until then; shown again, each must stand where its
+// item is, also when it comes back to the very place it left (a screen down and back up).
+TEST_F(CollectionViewTest, CellsShownAfterWholeScreenStepsStandAtTheirItems)
+{
+    grid.headers = true;
+    load(QList<QList<int>>(30, Grid::numbers(9)));
+    struct Moves : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Move ? 1 : 0;
+            return false;
+        }
+    } moves;
+    const double screen = view.bounds().height();
+    const double steps[] = {screen + 40, screen + 40, -(screen + 40), 3 * screen, -screen / 2, -2 * screen, 7};
+    double y = 0;
+    for (const double step : steps) {
+        y = std::clamp(y + step, 0.0, view.maximumContentOffset().y());
+        for (NumberCell *cell : view.findChildren<NumberCell *>())
+            cell->installEventFilter(&moves);
+        moves.count = 0;
+        view.setContentOffset(QPointF(0, y));
+        SCOPED_TRACE("at offset " + std::to_string(y));
+        for (const ReusableView *shown : view.findChildren<ReusableView *>()) {
+            if (shown->isHidden())
+                continue;
+            const QRectF drawn = shown->frame().translated(-view.contentOffset());
+            ASSERT_EQ(shown->geometry(), drawn.toRect()) << qPrintable(shown->metaObject()->className());
+        }
+        for (const IndexPath &path : view.indexPathsForVisibleItems())
+            ASSERT_EQ(valueAt(path).toStdString(), std::to_string(path.section()) + ":" + std::to_string(path.item()));
+        // A cell handed to another item goes there in one move, not first along with the content.
+        if (std::abs(step) > screen + 2 * 32) {
+            EXPECT_LE(moves.count, int(view.visibleCells().size())) << "moves at offset " << y;
+        }
+    }
+    EXPECT_EQ(grid.displayErrors, 0);
 }
 
 // A caller reloads the items it can see. The live cells kept just out of sight were made from
