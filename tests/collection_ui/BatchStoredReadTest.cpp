@@ -26,9 +26,12 @@
 #include "ui/controls/ProgressView.h"
 #include "ui/services/CollectionDropdownMenuModel.h"
 
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace filvano::test {
 namespace {
