@@ -5,9 +5,9 @@
 #include "account/LoginManager.h"
 #include "ui/services/CollectionDropdownMenuModel.h"
 #include "collection-ui/CollectionNumbering.h"
+#include "collection-ui/StoredTitlesReader.h"
 #include "collection/WholeCollectionList.h"
 #include "database/VOVovazuduZeridav.h"
-#include "model/SerieItem.h"
 #include "personal/PersonalDataEditorScreen.h"
 #include "personal/PersonalScreens.h"
 #include "model/PersonalDataFieldType.h"
@@ -44,38 +44,6 @@ namespace {
 const QString lentToKey = QStringLiteral("_lent_to");
 const QString lentDueKey = QStringLiteral("_lent_due");
 
-bool isSeries(const CollectionItemPtr &item)
-{
-    return std::dynamic_pointer_cast<SerieItem>(item) != nullptr;
-}
-
-// Copies of the titles as stored. A list record holds only what the list shows, and an upload
-// sends a title's whole personal data: from a list record it cleared the purchase, the value and
-// the condition on the service. A title that cannot be read is left out, and the log says why.
-// The published list keeps showing what is stored until the synchroniser's rebuild.
-CollectionItemList storedCopies(const CollectionItemList &items, bool withSeries)
-{
-    CollectionItemList copies;
-    for (const CollectionItemPtr &item : items) {
-        if (!item || (!withSeries && isSeries(item)))
-            continue;
-        CollectionItemPtr copy = item->copy();
-        if (const platform::Status loaded = copy->loadFromDatabase(); !loaded.ok()) {
-            platform::logLine(QStringLiteral("Title %1 left out of the change, not read from the database: %2")
-                                  .arg(item->serviceId(), loaded.error().localizedDescription()));
-            continue;
-        }
-        copies.append(copy);
-    }
-    return copies;
-}
-
-// A series is never lent or marked watched as a whole.
-CollectionItemList copiesWithoutSeries(const CollectionItemList &items)
-{
-    return storedCopies(items, false);
-}
-
 // Field types past "_exclude_online_collection" are shown only and have no key to upload.
 constexpr int lastUploadableFieldType = 17;
 
@@ -89,6 +57,21 @@ void upload(const QStringList &keys, const CollectionItemList &items)
 {
     if (!items.isEmpty())
         FVNetworkManager::sharedManager().itemRequests().uploadPersonalDataKeys(keys, items);
+}
+
+// Reads the titles as stored (a series is never lent or marked watched as a whole), changes each
+// copy on the reader's thread and uploads them; `then` runs on the main thread afterwards.
+void uploadStoredCopiesOf(const CollectionItemList &items, const QStringList &keys, platform::View *progressOver,
+                          StoredTitlesReader::Prepare change, std::function<void()> then)
+{
+    StoredTitlesReader::read(
+        items, false, progressOver,
+        [keys, then = std::move(then)](const StoredTitlesReader::Result &read) {
+            upload(keys, read.copies);
+            if (then)
+                then();
+        },
+        std::move(change));
 }
 
 } // namespace
@@ -140,23 +123,23 @@ void CollectionMenuActions::lentCheckedCollectionItems()
                 if (item->isLentOut())
                     lent.append(item);
             if (!lent.isEmpty()) {
-                CollectionItemList returned = copiesWithoutSeries(lent);
-                for (const CollectionItemPtr &copy : returned) {
+                uploadStoredCopies(lent, {lentToKey, lentDueKey}, [](const CollectionItemPtr &copy) {
                     copy->setDataValue({}, lentToKey);
                     copy->setDataValue({}, lentDueKey);
-                }
-                upload({lentToKey, lentDueKey}, returned);
-                m_host.closeMenuAnimated(true);
+                    return true;
+                });
                 return;
             }
             m_host.pushOntoMenu(makeLentToScreen([this, self, checked](const QVariantMap &fields) {
-                CollectionItemList lending = copiesWithoutSeries(checked);
-                for (const CollectionItemPtr &copy : lending)
+                const auto lend = [fields](const CollectionItemPtr &copy) {
                     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
                         copy->setDataValue(it.value(), it.key());
-                upload({lentToKey, lentDueKey}, lending);
+                    return true;
+                };
                 if (self)
-                    m_host.closeMenuAnimated(true);
+                    uploadStoredCopies(checked, {lentToKey, lentDueKey}, lend);
+                else
+                    uploadStoredCopiesOf(checked, {lentToKey, lentDueKey}, nullptr, lend, {});
             }));
         },
         platform::Device::isPad() ? 0 : 0.6);
@@ -175,31 +158,51 @@ void CollectionMenuActions::markWatchedCheckedCollectionItems()
             if (extended) {
                 m_host.pushOntoMenu(makeItemsEditor({}, std::nullopt, ItemsEditorMode::ItemsEditorModeWatchedEvents,
                                                    [this, self, checked](const QVariantList &events) {
-                                                       if (!events.isEmpty()) {
-                                                           CollectionItemList marked = copiesWithoutSeries(checked);
-                                                           for (const CollectionItemPtr &copy : marked)
-                                                               copy->setDataValue(copy->loadWatchedEvents() + events, RecordService::watchedEventsKey);
-                                                           upload({RecordService::watchedEventsKey}, marked);
+                                                       const auto mark = [events](const CollectionItemPtr &copy) {
+                                                           copy->setDataValue(copy->loadWatchedEvents() + events,
+                                                                              RecordService::watchedEventsKey);
+                                                           return true;
+                                                       };
+                                                       if (events.isEmpty()) {
+                                                           if (self)
+                                                               m_host.closeMenuAnimated(true);
+                                                       } else if (self) {
+                                                           uploadStoredCopies(checked, {RecordService::watchedEventsKey}, mark);
+                                                       } else {
+                                                           uploadStoredCopiesOf(checked, {RecordService::watchedEventsKey},
+                                                                                nullptr, mark, {});
                                                        }
-                                                       if (self)
-                                                           m_host.closeMenuAnimated(true);
                                                    }));
                 return;
             }
             // List records carry no events of their own; the stored events decide.
             const QVariantMap me{{QStringLiteral("date"), double(QDateTime::currentMSecsSinceEpoch()) / 1000.0},
                                  {QStringLiteral("name"), platform::localized(QStringLiteral("Me"))}};
-            CollectionItemList marked;
-            for (const CollectionItemPtr &copy : copiesWithoutSeries(checked)) {
+            uploadStoredCopies(checked, {RecordService::watchedEventsKey}, [me](const CollectionItemPtr &copy) {
                 if (!copy->loadWatchedEvents().isEmpty())
-                    continue;
+                    return false;
                 copy->setDataValue(QVariantList{me}, RecordService::watchedEventsKey);
-                marked.append(copy);
-            }
-            upload({RecordService::watchedEventsKey}, marked);
-            m_host.closeMenuAnimated(true);
+                return true;
+            });
         },
         !platform::Device::isPad() && extended ? 0.6 : 0);
+}
+
+void CollectionMenuActions::uploadStoredCopies(const CollectionItemList &items, const QStringList &keys,
+                                               StoredTitlesReader::Prepare change)
+{
+    // The person has answered: the upload goes out even when the screen goes meanwhile.
+    QPointer<platform::ViewController> self(&m_screen);
+    QPointer<DropdownMenuViewController> menu = m_host.dropdownMenu();
+    if (menu)
+        menu->disableUserInteraction();
+    uploadStoredCopiesOf(items, keys, m_screen.isViewLoaded() ? m_screen.view() : nullptr, std::move(change),
+                         [this, self, menu] {
+                             if (menu)
+                                 menu->enableUserInteraction();
+                             if (self)
+                                 m_host.closeMenuAnimated(true);
+                         });
 }
 
 void CollectionMenuActions::editPersonalDataOfCheckedCollectionItems()
@@ -243,7 +246,7 @@ void CollectionMenuActions::editPersonalDataOfCheckedCollectionItems()
                         deselect();
                         return;
                     }
-                    m_host.pushOntoMenu(makeBatchEditor());
+                    readCheckedAndOpenBatchEditor(deselect);
                 },
                 0);
         },
@@ -367,16 +370,36 @@ bool CollectionMenuActions::hasInvisibleItemsInInactiveGroup()
     return false;
 }
 
-platform::ViewController *CollectionMenuActions::makeBatchEditor()
+void CollectionMenuActions::readCheckedAndOpenBatchEditor(const std::function<void()> &deselect)
+{
+    QPointer<platform::ViewController> self(&m_screen);
+    QPointer<DropdownMenuViewController> menu = m_host.dropdownMenu();
+    if (menu)
+        menu->disableUserInteraction();
+    StoredTitlesReader::read(VOVovazuduZeridav::sharedManager().favourites().checkedItems(), true, m_screen.view(),
+                             [this, self, menu, deselect](const StoredTitlesReader::Result &read) {
+                                 if (menu)
+                                     menu->enableUserInteraction();
+                                 if (!self)
+                                     return;
+                                 // Nothing to edit once every title was left out, or the screen has gone by.
+                                 if (!m_host.isViewOnScreen() || (read.copies.isEmpty() && !read.leftOut.isEmpty())) {
+                                     deselect();
+                                     return;
+                                 }
+                                 m_host.pushOntoMenu(makeBatchEditor(read.copies));
+                             });
+}
+
+platform::ViewController *CollectionMenuActions::makeBatchEditor(const CollectionItemList &storedCopies)
 {
     // The part goes with the screen.
     QPointer<platform::ViewController> self(&m_screen);
-    return makeBatchPersonalDataEditor(storedCopies(VOVovazuduZeridav::sharedManager().favourites().checkedItems(), true),
-                                       [this, self](platform::ViewController *, const CollectionItemList &items,
-                                                    const QList<PersonalDataFieldType> &fieldTypes) {
-                                           if (self)
-                                               batchEditDidFinish(items, fieldTypes);
-                                       });
+    return makeBatchPersonalDataEditor(storedCopies, [this, self](platform::ViewController *, const CollectionItemList &items,
+                                                                  const QList<PersonalDataFieldType> &fieldTypes) {
+        if (self)
+            batchEditDidFinish(items, fieldTypes);
+    });
 }
 
 void CollectionMenuActions::batchEditDidFinish(const CollectionItemList &items, const QList<PersonalDataFieldType> &fieldTypes)

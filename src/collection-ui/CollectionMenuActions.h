@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collection-ui/StoredTitlesReader.h"
 #include "model/CollectionItem.h"
 #include "model/PersonalDataFieldType.h"
 
@@ -54,9 +55,9 @@ public:
     void resetCollectionNumbers();
     bool hasInvisibleItemsInInactiveGroup();
 
-    // The batch editor of the checked titles, and its answer: the edited fields are uploaded and
-    // the menu closes.
-    platform::ViewController *makeBatchEditor();
+    // The batch editor of titles read as stored, and its answer: the edited fields are uploaded
+    // and the menu closes.
+    platform::ViewController *makeBatchEditor(const CollectionItemList &storedCopies);
     void batchEditDidFinish(const CollectionItemList &items, const QList<PersonalDataFieldType> &fieldTypes);
     // The report site's address, signed in with the stored account; none without one.
     std::optional<QString> urlStringForPDFReport() const;
@@ -64,6 +65,12 @@ public:
 
 private:
     void showResetRefusal(const QString &message);
+    // Reads the checked titles as stored, then opens the batch editor on them if the screen is
+    // still shown (`deselect` otherwise).
+    void readCheckedAndOpenBatchEditor(const std::function<void()> &deselect);
+    // Reads `items` as stored without series, lets `change` alter each copy, uploads `keys` and
+    // closes the menu.
+    void uploadStoredCopies(const CollectionItemList &items, const QStringList &keys, StoredTitlesReader::Prepare change);
     void numberCopies(const CollectionItemList &copies);
 
     platform::ViewController &m_screen;

@@ -57,6 +57,11 @@ public:
     // The stored default of a field for one record kind, else its fresh default.
     AnyPersonalDataFieldModelSlot defaultFieldModel(PersonalDataFieldType fieldType, CollectionItemType itemType,
                                                     const QString &userDefaultsKey);
+    // defaultFieldModel for each container, worked out once per kind: the next collection number
+    // asks the catalogue for its largest, a scan of every title, and a batch edit holds thousands.
+    QList<AnyPersonalDataFieldModelSlot> defaultFieldModels(PersonalDataFieldType fieldType,
+                                                            const QList<const PersonalDataEditorItemContainer *> &containers,
+                                                            const QString &userDefaultsKey);
     AnyPersonalDataFieldModelSlot initialFieldModel(PersonalDataFieldType fieldType);
 
     void applyDefaultValues(const PersonalDataEditorRowModelPtr &row, bool isDefault, const QList<CollectionItemType> &itemTypes,

@@ -5,6 +5,7 @@
 #include "settings/UserDefaultsManager.h"
 #include "platform/foundation/SettingsStore.h"
 
+#include <QHash>
 #include <QTimeZone>
 #include <algorithm>
 #include <utility>
@@ -191,12 +192,12 @@ PersonalDataEditorRowModelPtr PersonalDataEditorContentProvider::createPersonalD
     personalValueKind(fieldType); // the display-only fields stop here
     const QList<const PersonalDataEditorItemContainer *> kept = carryingContainers(fieldType, itemContainers);
     QList<AnyPersonalDataFieldModelSlot> data;
-    data.reserve(kept.size());
-    for (const PersonalDataEditorItemContainer *container : kept) {
-        if (readsDefaultValues)
-            data.append(userDefaultsKey ? defaultFieldModel(fieldType, container->type, *userDefaultsKey) : std::nullopt);
-        else
-            data.append(recordFieldModel(fieldType, container->item));
+    if (readsDefaultValues && userDefaultsKey) {
+        data = defaultFieldModels(fieldType, kept, *userDefaultsKey);
+    } else {
+        data.reserve(kept.size());
+        for (const PersonalDataEditorItemContainer *container : kept)
+            data.append(readsDefaultValues ? std::nullopt : recordFieldModel(fieldType, container->item));
     }
     return makeRowModel(fieldType, kept, std::move(data), userDefaultsKey);
 }
@@ -259,11 +260,7 @@ PersonalDataEditorRowModelPtr PersonalDataEditorContentProvider::makeRowModel(
 
     PersonalDataEditorFieldModelsContainerPtr defaultContainer;
     if (userDefaultsKey) {
-        QList<AnyPersonalDataFieldModelSlot> defaults;
-        defaults.reserve(kept.size());
-        for (const PersonalDataEditorItemContainer *container : kept)
-            defaults.append(defaultFieldModel(fieldType, container->type, *userDefaultsKey));
-        defaultContainer = makeFieldModelsContainer(fieldType, std::move(defaults), true);
+        defaultContainer = makeFieldModelsContainer(fieldType, defaultFieldModels(fieldType, kept, *userDefaultsKey), true);
     }
 
     PersonalDataEditorFieldOptionContainerPtr dataOption;
@@ -330,6 +327,22 @@ AnyPersonalDataFieldModelSlot PersonalDataEditorContentProvider::storedFieldMode
         return erased(::makeFieldModel(fieldType, std::optional<bool>(stored.toDouble() != 0.0)));
     }
     return std::nullopt;
+}
+
+QList<AnyPersonalDataFieldModelSlot> PersonalDataEditorContentProvider::defaultFieldModels(
+    PersonalDataFieldType fieldType, const QList<const PersonalDataEditorItemContainer *> &containers,
+    const QString &userDefaultsKey)
+{
+    QHash<CollectionItemType, AnyPersonalDataFieldModelSlot> byKind;
+    QList<AnyPersonalDataFieldModelSlot> models;
+    models.reserve(containers.size());
+    for (const PersonalDataEditorItemContainer *container : containers) {
+        auto known = byKind.constFind(container->type);
+        if (known == byKind.cend())
+            known = byKind.insert(container->type, defaultFieldModel(fieldType, container->type, userDefaultsKey));
+        models.append(*known);
+    }
+    return models;
 }
 
 AnyPersonalDataFieldModelSlot PersonalDataEditorContentProvider::defaultFieldModel(PersonalDataFieldType fieldType,

@@ -817,7 +817,7 @@ TEST_F(CollectionMenusTest, BatchEditSetUpAndFinish)
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
     check(db().collectionList().collectionItemsQueue());
-    auto *editor = dynamic_cast<PersonalDataEditorViewController *>(c->menuActions().makeBatchEditor());
+    auto *editor = dynamic_cast<PersonalDataEditorViewController *>(c->menuActions().makeBatchEditor(db().favourites().checkedItems()));
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->options().rawValue, 14);
     EXPECT_EQ(editor->personalDataFieldTypesUserDefaultsKey(), std::optional<QString>(QStringLiteral("PersonalDataFieldTypesBatchEditDefaultsKey")));

@@ -283,6 +283,23 @@ TEST_F(PersonalDataEditorContentProviderTest, ApplyingDefaultsToOneTitleFollowsT
     }
 }
 
+// The defaults of a batch edit asked the catalogue for its largest number once for every title,
+// each a scan of all titles: 10,000 checked titles took 44 s to open the editor.
+TEST_F(PersonalDataEditorContentProviderTest, TheLargestNumberIsAskedOncePerKindNotPerTitle)
+{
+    largestNumber = 57;
+    defs().setValue(QStringLiteral("CollectionNumberOptionDefaultsKey"), qint64(2));
+    CollectionItemList items;
+    for (int i = 0; i < 200; ++i)
+        items.append(record(i % 2 ? CollectionItemType::Movie : CollectionItemType::DiscTitle));
+    auto provider = built(items, {Case::collectionNumber}, kDiscKey);
+    EXPECT_LE(maxQueries, 4) << "two kinds, each with data and default slots";
+    const auto defaults = typedContainer<QVariant>(rowOf(provider, Case::collectionNumber)->defaultModelsContainer());
+    ASSERT_TRUE(defaults);
+    const auto common = defaults->commonPersonalDataFieldModel();
+    EXPECT_EQ(common ? common->value.toLongLong() : -1, 58) << "every title's default is still the next number";
+}
+
 TEST_F(PersonalDataEditorContentProviderTest, WriteBackAssignsNumbersByTheOption)
 {
     largestNumber = 41;
