@@ -54,16 +54,6 @@ DropdownMenuModel modelForCheckMarks()
     return DropdownMenuModel::of<CollectionCheckedDropdownMenuModel>();
 }
 
-// The items of `items` whose `key` holds `value`.
-QVariantList itemsWithValue(const QVariantList &items, const QString &key, qint64 value)
-{
-    QVariantList matching;
-    for (const QVariant &item : items)
-        if (item.toMap().value(key).toLongLong() == value)
-            matching.append(item);
-    return matching;
-}
-
 } // namespace
 
 CollectionMenu::CollectionMenu(platform::ViewController &screen, Host &host) : m_screen(screen), m_host(host) {}
@@ -229,7 +219,7 @@ void CollectionMenu::showSortChooser(bool direction)
     const qint64 stored = direction ? defaults.collectionSortDirection() : defaults.collectionSortByType();
     QPointer<platform::ViewController> self(&m_screen);
     auto *chooser = new Chooser(items, QStringLiteral("title"), direction ? QStringLiteral("icon") : QString(),
-                                itemsWithValue(items, key, stored), false, [this, self, direction, key](const QVariantList &chosen, bool) {
+                                Chooser::itemsWithValue(items, key, stored), false, [this, self, direction, key](const QVariantList &chosen, bool) {
                                     // No choice changes nothing and leaves the menu open.
                                     if (!self || chosen.isEmpty())
                                         return;

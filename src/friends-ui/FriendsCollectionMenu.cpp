@@ -15,19 +15,6 @@
 #include <QVariantMap>
 #include <utility>
 
-namespace {
-
-QVariantList itemsWithValue(const QVariantList &items, const QString &key, qint64 value)
-{
-    QVariantList matching;
-    for (const QVariant &item : items)
-        if (item.toMap().value(key).toLongLong() == value)
-            matching.append(item);
-    return matching;
-}
-
-} // namespace
-
 FriendsCollectionMenu::FriendsCollectionMenu(platform::ViewController &screen, Host host)
     : m_screen(screen), m_host(std::move(host))
 {
@@ -90,7 +77,7 @@ void FriendsCollectionMenu::showSortChooser(bool direction)
     const qint64 stored = direction ? defaults.friendCollectionSortDirection() : defaults.friendCollectionSortByType();
     QPointer<FriendsCollectionMenu> self(this);
     auto *chooser = new Chooser(
-        items, QStringLiteral("title"), direction ? QStringLiteral("icon") : QString(), itemsWithValue(items, key, stored), false,
+        items, QStringLiteral("title"), direction ? QStringLiteral("icon") : QString(), Chooser::itemsWithValue(items, key, stored), false,
         [self, direction, key](const QVariantList &chosen, bool) {
             if (!self || chosen.isEmpty())
                 return;

@@ -24,6 +24,15 @@ const QString Chooser::rAny = QStringLiteral("rAny");
 const QString Chooser::rItems = QStringLiteral("rItems");
 const QString Chooser::rNotSpecified = QStringLiteral("rNotSpecified");
 
+QVariantList Chooser::itemsWithValue(const QVariantList &items, const QString &key, qint64 value)
+{
+    QVariantList matching;
+    for (const QVariant &item : items)
+        if (item.toMap().value(key).toLongLong() == value)
+            matching.append(item);
+    return matching;
+}
+
 namespace {
 constexpr int reloadAfterMs = 300;
 }

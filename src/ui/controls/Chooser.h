@@ -37,6 +37,8 @@ public:
     static const QString rAny;
     static const QString rItems;
     static const QString rNotSpecified;
+    // The items whose `key` holds `value`: the chosen items of a list of settings' values.
+    static QVariantList itemsWithValue(const QVariantList &items, const QString &key, qint64 value);
 
     Chooser(const QVariantList &items, const QString &displayKey, const QString &iconKey,
             const QVariantList &choosedItems, const QVariant &notSpecifiedItem, bool anyChoosed, bool popoverStyle,
