@@ -336,8 +336,7 @@ void ContributionCoversViewController::showEvidenceImageSourceChooser()
                 return;
             FVActionSheetViewController *sheet = self->m_currentActionSheet;
             self->m_currentActionSheet = nullptr;
-            if (index == FVActionSheetViewController::NSNotFound
-                || (sheet && (index == sheet->cancelButtonIndex() || index == sheet->destructiveButtonIndex())))
+            if (!FVActionSheetViewController::choseOtherButton(sheet, index))
                 return;
             self->presentImagePicker(index == 0 ? platform::ImagePicker::SourceType::Camera
                                                 : platform::ImagePicker::SourceType::PhotoLibrary);

@@ -78,8 +78,7 @@ void ContributionSender::chooseEvidenceImageSource()
                 return;
             FVActionSheetViewController *sheet = self->m_currentActionSheet;
             self->m_currentActionSheet = nullptr;
-            if (index == FVActionSheetViewController::NSNotFound
-                || (sheet && (index == sheet->cancelButtonIndex() || index == sheet->destructiveButtonIndex())))
+            if (!FVActionSheetViewController::choseOtherButton(sheet, index))
                 return;
             self->presentEvidencePicker(index == 0);
         });

@@ -129,8 +129,7 @@ void DetailsFieldsEditMode::addDidTap()
             // A sheet opened while this one slid away stays the current one.
             if (guard->m_host.currentSheet() == sheet)
                 guard->m_host.setCurrentSheet(nullptr);
-            if (index == FVActionSheetViewController::NSNotFound || index < 0 || index >= rows.size()
-                || (sheet && (index == sheet->cancelButtonIndex() || index == sheet->destructiveButtonIndex())))
+            if (!FVActionSheetViewController::choseOtherButton(sheet, index) || index < 0 || index >= rows.size())
                 return;
             guard->addDetailsRow(rows.at(index));
         });

@@ -176,8 +176,7 @@ void DetailsSectionsViewController::addDidTap()
             if (!guard)
                 return;
             const FVActionSheetViewController *sheet = guard->m_currentActionSheet;
-            if (index == FVActionSheetViewController::NSNotFound || index < 0 || index >= types.size()
-                || (sheet && (index == sheet->cancelButtonIndex() || index == sheet->destructiveButtonIndex())))
+            if (!FVActionSheetViewController::choseOtherButton(sheet, index) || index < 0 || index >= types.size())
                 return;
             guard->addDetailsSection(types.at(index));
         });

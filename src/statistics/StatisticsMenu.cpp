@@ -64,8 +64,7 @@ void StatisticsMenu::startStatisticFlow(const QRectF &sourceRect)
 void StatisticsMenu::statisticTypeMenuDidSelect(qint64 index)
 {
     FVActionSheetViewController *sheet = m_currentActionSheet;
-    if (index == FVActionSheetViewController::NSNotFound
-        || (sheet && (index == sheet->cancelButtonIndex() || index == sheet->destructiveButtonIndex()))) {
+    if (!FVActionSheetViewController::choseOtherButton(sheet, index)) {
         m_currentActionSheet = nullptr;
         m_statisticViewController = nullptr;
         if (m_updateSelectedIndexPath)

@@ -162,6 +162,11 @@ qint64 FVActionSheetViewController::destructiveButtonIndex() const
     return NSNotFound;
 }
 
+bool FVActionSheetViewController::choseOtherButton(const FVActionSheetViewController *sheet, qint64 index)
+{
+    return index != NSNotFound && !(sheet && (index == sheet->cancelButtonIndex() || index == sheet->destructiveButtonIndex()));
+}
+
 QString FVActionSheetViewController::buttonTitleAtIndex(qint64 index) const
 {
     if (index < 0 || index >= rowCount())

@@ -73,6 +73,9 @@ public:
 
     qint64 cancelButtonIndex() const;
     qint64 destructiveButtonIndex() const;
+    // Whether `index`, handed to the callback of `sheet` (null once it is gone), names one of its
+    // other buttons: not NSNotFound, Cancel or the destructive button.
+    static bool choseOtherButton(const FVActionSheetViewController *sheet, qint64 index);
     QString buttonTitleAtIndex(qint64 index) const;
     bool isVisible() const;
     void updateTitle(const QString &title);
