@@ -1,5 +1,6 @@
 #include "collection-ui/StoredTitlesReader.h"
 
+#include "database/RecordPersistence.h"
 #include "model/SerieItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -21,7 +22,8 @@ constexpr qsizetype progressSteps = 50;
 
 bool readOne(const CollectionItemPtr &copy, const StoredTitlesReader::Prepare &prepare, StoredTitlesReader::Result &result)
 {
-    if (const platform::Status loaded = copy->loadFromDatabase(); !loaded.ok()) {
+    // A title removed meanwhile is left out too: its copy would upload only what the list shows.
+    if (const platform::Status loaded = RecordPersistence::loadStored(*copy); !loaded.ok()) {
         platform::logLine(QStringLiteral("Title %1 left out of the change, not read from the database: %2")
                               .arg(copy->serviceId(), loaded.error().localizedDescription()));
         const QString title = copy->conclusiveTitle();

@@ -18,7 +18,7 @@ class View;
 // title per trip to the catalogue's queue and never inside a transaction, while a box over
 // `progressOver` (when given) counts them; the main thread stays free. The answer always comes on the main
 // queue once every title has been tried, even when the view has gone; titles that could not be
-// read are left out, logged and named in an alert.
+// read, or are no longer stored, are left out, logged and named in an alert.
 class StoredTitlesReader {
 public:
     struct Result {

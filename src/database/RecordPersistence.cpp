@@ -3,6 +3,7 @@
 #include "database/SqliteError.h"
 #include "database/Transaction.h"
 #include "database/VOVovazuduZeridav.h"
+#include "platform/foundation/Localization.h"
 #include "model/CompletenessInfo.h"
 #include "model/CompletenessRules.h"
 
@@ -287,6 +288,24 @@ std::shared_ptr<const RecordPersistence::SavePlan> RecordPersistence::savePlan(c
 
 platform::Status RecordPersistence::load(CollectionItem &item)
 {
+    bool stored = false;
+    return load(item, stored);
+}
+
+platform::Status RecordPersistence::loadStored(CollectionItem &item)
+{
+    bool stored = false;
+    if (platform::Status status = load(item, stored); !status)
+        return status;
+    if (stored)
+        return {};
+    return platform::Error(QStringLiteral("DB"), notStoredCode,
+                           platform::localized(QStringLiteral("The title is no longer in the database.")));
+}
+
+platform::Status RecordPersistence::load(CollectionItem &item, bool &stored)
+{
+    stored = false;
     if (auto missing = item.requireServiceId(); !missing.ok())
         return missing;
     const QVariantList steps = templateSteps(item, "-load-query");
@@ -294,7 +313,7 @@ platform::Status RecordPersistence::load(CollectionItem &item)
     container.remove(QStringLiteral("rowid"));
     auto &manager = VOVovazuduZeridav::sharedManager();
     platform::Status status;
-    bool stored = true;
+    stored = true;
     // All steps in one block: they are short reads, and each trip to the database queue costs
     // more than a step.
     (void)manager.executeSQLQuery([&] {

@@ -13,7 +13,13 @@ struct sqlite3_stmt;
 // clear and its rows), a removal one per clear statement.
 class RecordPersistence {
 public:
+    // A title with no stored row loads as a success and keeps its data: callers load titles
+    // that may not be stored yet.
     static platform::Status load(CollectionItem &item);
+    // The same, but a title with no stored row (removed meanwhile) is an error (notStoredCode):
+    // for actions that go on to upload the title's stored data.
+    static platform::Status loadStored(CollectionItem &item);
+    static constexpr qint64 notStoredCode = -3;
     static platform::Status save(CollectionItem &item, bool useTransaction);
     static platform::Status remove(CollectionItem &item, bool useTransaction);
     static QVariantList loadWatchedEvents(const CollectionItem &item);
@@ -38,6 +44,7 @@ public:
                                                           const std::shared_ptr<const RecordRow::Layout> &layout);
 
 private:
+    static platform::Status load(CollectionItem &item, bool &stored);
     // A save template's step as worked out once per template (RecordPersistence.cpp).
     struct SaveStep;
     struct SavePlan;

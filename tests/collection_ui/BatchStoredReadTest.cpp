@@ -139,6 +139,33 @@ TEST_F(BatchStoredReadTest, TheBatchEditorOpensOnTheStoredTitlesOnceTheReadEnds)
     EXPECT_TRUE(screen.layoutIsSound());
 }
 
+// A checked title removed from the catalogue meanwhile used to load as a success and keep the
+// list's record, whose upload would clear the title's other personal data on the service.
+TEST_F(BatchStoredReadTest, ATitleRemovedMeanwhileIsLeftOutOfTheEditor)
+{
+    ScreenHarness screen;
+    showStoredCollection(screen);
+    checkAll(screen);
+    const CollectionItemList checked = db().favourites().checkedItems();
+    const CollectionItemPtr gone = checked.at(3);
+    const QString goneTitle = gone->conclusiveTitle();
+    ASSERT_FALSE(goneTitle.isEmpty());
+    ASSERT_TRUE(gone->copy()->removeFromDatabase().ok());
+
+    chooseMenuRow(screen, Row::editPersonalData);
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(30), [&] {
+        return shownEditor() != nullptr || screen.overlayShows(QStringLiteral("Titles Left Out"));
+    }));
+    screen.settle();
+    EXPECT_TRUE(screen.overlayShows(QStringLiteral("Titles Left Out")));
+    EXPECT_TRUE(screen.overlayTexts().join(QLatin1Char(' ')).contains(goneTitle));
+    ASSERT_TRUE(shownEditor());
+    EXPECT_EQ(shownEditor()->collectionItems().size(), checked.size() - 1);
+    for (const CollectionItemPtr &copy : shownEditor()->collectionItems())
+        EXPECT_NE(copy->serviceId(), gone->serviceId());
+    EXPECT_TRUE(screen.layoutIsSound());
+}
+
 TEST_F(BatchStoredReadTest, TheReadShowsItsCountWhileTheCatalogueIsBusy)
 {
     ScreenHarness screen;

@@ -1,5 +1,6 @@
 #include "support/CatalogueTestFixture.h"
 
+#include "database/RecordPersistence.h"
 #include "generator/CatalogueGenerator.h"
 
 #include "model/DiscItem.h"
@@ -221,6 +222,9 @@ TEST_F(RecordPersistenceTest, RemoveAndFaults)
     auto absent = MovieItem::movieItemWithServiceId("M9");
     EXPECT_TRUE(absent->removeFromDatabase().ok());
     EXPECT_TRUE(absent->loadFromDatabase().ok());
+    EXPECT_EQ(absent->data(), (QVariantMap{{"id_on_server", "M9"}}));
+    // Only the stored-only load tells a missing row apart.
+    EXPECT_EQ(RecordPersistence::loadStored(*absent).error().code(), RecordPersistence::notStoredCode);
     EXPECT_EQ(absent->data(), (QVariantMap{{"id_on_server", "M9"}}));
     absent->turnIntoFaultHard(true); // not stored: nothing happens
     EXPECT_EQ(absent->data(), (QVariantMap{{"id_on_server", "M9"}}));
