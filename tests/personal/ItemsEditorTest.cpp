@@ -35,6 +35,33 @@ protected:
         entry.insert(QStringLiteral("date"), double(QDateTime::currentSecsSinceEpoch() - secondsAgo));
         return entry;
     }
+    // The editor in a popover from a tablet's screen, as the details screen shows it.
+    platform::NavigationController *presentInPopover(ScreenHarness &harness, ItemsEditor *editor)
+    {
+        auto *root = new platform::ViewController;
+        harness.show(root);
+        auto *navigation = new platform::NavigationController(editor);
+        navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
+        navigation->popoverPresentationController()->setSourceView(root->view());
+        navigation->popoverPresentationController()->setSourceRect(QRectF(100, 200, 200, 40));
+        root->present(navigation, true);
+        harness.settle();
+        return navigation;
+    }
+    // Every row of `table` has a cell, drawn whole inside the popover's bubble, without scrolling.
+    static void expectEveryRowShown(ScreenHarness &harness, platform::NavigationController *navigation,
+                                    platform::TableView *table)
+    {
+        const QRectF bubble = navigation->popoverPresentationController()->frameInWindow();
+        for (int section = 0; section < table->numberOfSections(); ++section)
+            for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
+                SCOPED_TRACE(testing::Message() << "row " << section << "." << row);
+                platform::TableViewCell *cell = table->cellForRowAtIndexPath({section, row});
+                ASSERT_TRUE(cell);
+                EXPECT_EQ(cell->convertRectTo(cell->bounds(), &harness.window()).intersected(bubble).size(),
+                          cell->bounds().size());
+            }
+    }
     QList<QVariantList> saved;
 };
 
@@ -124,38 +151,15 @@ TEST_F(ItemsEditorTest, ThePopoverTakesTheSizeOfEachScreenItShows)
         return QVariantList{QVariantMap{{"name_localized", "Classics"}}, QVariantMap{{"name_localized", "Kids"}}};
     };
     ScreenHarness harness(ScreenHarness::Device::Tablet);
-    auto *root = new platform::ViewController;
-    harness.show(root);
     auto *editor = new ItemsEditor({}, QStringLiteral("T1"), ItemsEditorMode::ItemsEditorModeCategories,
                                    [this](const QVariantList &list) { saved.append(list); });
-    auto *navigation = new platform::NavigationController(editor);
-    navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
-    navigation->popoverPresentationController()->setSourceView(root->view());
-    navigation->popoverPresentationController()->setSourceRect(QRectF(100, 200, 200, 40));
-    root->present(navigation, true);
-    harness.settle();
-    // What the bubble shows of a view, in window points.
-    const auto shown = [&](platform::View *view) {
-        const QRectF bubble = navigation->popoverPresentationController()->frameInWindow();
-        return view->convertRectTo(view->bounds(), &harness.window()).intersected(bubble).size();
-    };
-
-    // Every row of the screen on top has a cell, drawn whole inside the bubble, without scrolling.
-    const auto showsEveryRow = [&](platform::TableView *table) {
-        for (int section = 0; section < table->numberOfSections(); ++section)
-            for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
-                SCOPED_TRACE(testing::Message() << "row " << section << "." << row);
-                platform::TableViewCell *cell = table->cellForRowAtIndexPath({section, row});
-                ASSERT_TRUE(cell);
-                EXPECT_EQ(shown(cell), cell->bounds().size());
-            }
-    };
+    platform::NavigationController *navigation = presentInPopover(harness, editor);
 
     harness.clickInWindow(ScreenHarness::cellAt(editor->tableView(), 0, 0));
     harness.settle();
     auto *chooser = dynamic_cast<ChooserWithTextField *>(navigation->topViewController());
     ASSERT_TRUE(chooser);
-    showsEveryRow(chooser->tableView());
+    expectEveryRowShown(harness, navigation, chooser->tableView());
     EXPECT_TRUE(harness.layoutIsSound());
 
     platform::TableViewCell *kids = chooser->tableView()->cellForRowAtIndexPath({1, 1});
@@ -164,7 +168,26 @@ TEST_F(ItemsEditorTest, ThePopoverTakesTheSizeOfEachScreenItShows)
     harness.settle();
     ASSERT_EQ(navigation->topViewController(), editor);
     ASSERT_EQ(editor->tableView()->numberOfRowsInSection(0), 2);
-    showsEveryRow(editor->tableView());
+    expectEveryRowShown(harness, navigation, editor->tableView());
+    EXPECT_TRUE(harness.layoutIsSound());
+}
+
+// "Me, today" added a row the bubble kept below its edge: the popover stayed at the size of the
+// rows it was opened with.
+TEST_F(ItemsEditorTest, ThePopoverGrowsWithTheEventsAdded)
+{
+    ScreenHarness harness(ScreenHarness::Device::Tablet);
+    auto *editor = new ItemsEditor({watched(QStringLiteral("Anna"), 3 * 86400)}, QStringLiteral("T1"),
+                                   ItemsEditorMode::ItemsEditorModeWatchedEvents,
+                                   [this](const QVariantList &list) { saved.append(list); });
+    platform::NavigationController *navigation = presentInPopover(harness, editor);
+    const double opened = navigation->popoverPresentationController()->frameInWindow().height();
+
+    harness.clickInWindow(ScreenHarness::cellAt(editor->tableView(), 0, 1));
+    harness.settle();
+    ASSERT_EQ(editor->items().size(), 2);
+    EXPECT_GT(navigation->popoverPresentationController()->frameInWindow().height(), opened);
+    expectEveryRowShown(harness, navigation, editor->tableView());
     EXPECT_TRUE(harness.layoutIsSound());
 }
 

@@ -150,11 +150,18 @@ void NavigationController::updateBars(bool animated)
     m_bar->showItem(top ? top->navigationItem() : nullptr, backTitle, animated && !m_barHidden);
     if (m_toolbarConnection)
         disconnect(m_toolbarConnection);
+    if (m_sizeConnection)
+        disconnect(m_sizeConnection);
     m_toolbar->setItems(top ? top->toolbarItems() : QList<BarButtonItem *>{}, animated && !m_toolbarHidden);
     if (top) {
         m_toolbarConnection = connect(top, &ViewController::toolbarItemsChanged, this, [this, top](bool itemsAnimated) {
             if (topViewController() == top)
                 m_toolbar->setItems(top->toolbarItems(), itemsAnimated && !m_toolbarHidden);
+        });
+        // A top screen whose content grows asks its popover to grow with it.
+        m_sizeConnection = connect(top, &ViewController::preferredContentSizeChanged, this, [this, top] {
+            if (topViewController() == top && ViewController::preferredContentSize().isEmpty())
+                Q_EMIT preferredContentSizeChanged(preferredContentSize());
         });
     }
 }

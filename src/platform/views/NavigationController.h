@@ -91,6 +91,7 @@ private:
     bool m_toolbarHidden = true;
     NavigationControllerDelegate *m_delegate = nullptr;
     QMetaObject::Connection m_toolbarConnection;
+    QMetaObject::Connection m_sizeConnection;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "ui/containers/FVBaseTableViewController.h"
 
 #include "platform/foundation/Device.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "ui/theme/ThemedColors.h"
@@ -43,6 +44,12 @@ void FVBaseTableViewController::applicationThemeDidChange()
 void FVBaseTableViewController::loadView()
 {
     auto *table = new platform::TableView(m_style);
+    // The computed size is the table's content height: a popover showing the screen follows it
+    // as rows come and go. Queued, since the table's content size changes inside its layout.
+    connect(table, &platform::ScrollView::contentSizeChanged, this, [this] {
+        if (m_computeSize && platform::Device::isPad())
+            Q_EMIT preferredContentSizeChanged(preferredContentSize());
+    }, Qt::QueuedConnection);
     if (auto *source = dynamic_cast<platform::TableViewDataSource *>(this))
         table->setDataSource(source);
     if (auto *delegate = dynamic_cast<platform::TableViewDelegate *>(this))
