@@ -3,6 +3,7 @@
 #include "personal/PersonalDataEditorSheets.h"
 #include "personal/PersonalDataEditorTextFields.h"
 #include "personal/PersonalFieldEditors.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Image.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using FieldCase = PersonalDataFieldType::Case;
 
@@ -91,7 +93,13 @@ FVActionSheetViewController *PersonalDataEditorViewController::currentActionShee
     return m_sheets->currentActionSheet();
 }
 
-PersonalDataEditorViewController::~PersonalDataEditorViewController() = default;
+PersonalDataEditorViewController::~PersonalDataEditorViewController()
+{
+    // A batch edit holds thousands of full records: freeing them here stalled the window as the
+    // editor closed. A worker drops the last references instead.
+    if (!m_itemContainers.isEmpty())
+        platform::DispatchQueue::global().async([containers = std::exchange(m_itemContainers, {})] {});
+}
 
 void PersonalDataEditorViewController::setOptions(PersonalDataEditorViewControllerOptions options)
 {

@@ -2,11 +2,14 @@
 
 #include "groups/GroupsScreens.h"
 #include "groups/GroupsViewController.h"
+#include "model/DiscItem.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "personal/PersonalLookups.h"
 #include "personal/PersonalScreens.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
+#include "platform/views/NavigationBar.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PopoverPresentation.h"
@@ -20,7 +23,10 @@
 
 #include <QDateTime>
 #include <QLineEdit>
+#include <QThread>
 #include <QTimeZone>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -268,6 +274,32 @@ TEST_F(PersonalDataEditorTest, TypingAPriceEnablesDoneAndReportsItWithItsCurrenc
         harness.pressKey(cell->titleTextFiled()->editor(), Qt::Key_Backspace);
     EXPECT_EQ(cell->titleTextFiled()->text(), QString());
     EXPECT_TRUE(dataOf(screen, FieldCase::purchasePrice)->hasNoValues());
+}
+
+// The editor's records used to be freed on the main thread as it closed: with the thousands of
+// a batch edit, a stall of the window of its own.
+TEST_F(PersonalDataEditorTest, ClosingFreesTheEditedRecordsOffTheMainThread)
+{
+    struct FreedDisc : DiscItem {
+        std::atomic<QThread *> *freedOn = nullptr;
+        ~FreedDisc() override { freedOn->store(QThread::currentThread()); }
+    };
+    std::atomic<QThread *> freedOn{nullptr};
+    ScreenHarness harness;
+    auto *navigation = new platform::NavigationController(new platform::ViewController);
+    harness.show(navigation);
+    {
+        auto record = std::make_shared<FreedDisc>();
+        record->freedOn = &freedOn;
+        navigation->pushViewController(editor({record}), true);
+        harness.settle();
+    }
+    EXPECT_TRUE(harness.layoutIsSound());
+    harness.clickInWindow(navigation->navigationBar()->backButton());
+    harness.settle();
+    ASSERT_EQ(navigation->viewControllers().size(), 1);
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(30), [&] { return freedOn.load() != nullptr; }));
+    EXPECT_NE(freedOn.load(), QThread::currentThread());
 }
 
 TEST_F(PersonalDataEditorTest, PriceAndNumberFieldsTakeOnlyWhatTheyCanStore)
