@@ -1,7 +1,8 @@
 // Opening the batch editor on many checked titles: each title read as stored, then the editor
 // made and laid out. Prints the time until the editor is shown and the main thread's longest
 // stall, for the read on the main thread, one title after another (as the menu did), and for the
-// read on the reader's worker. Run by hand:
+// read on the reader's worker; then the time closing the editor holds up the main thread. Run by
+// hand:
 //   build/bench/bench_BatchEditRead [titles]
 #include "collection-ui/StoredTitlesReader.h"
 #include "generator/CatalogueGenerator.h"
@@ -46,14 +47,14 @@ double ms(qint64 ns)
     return double(ns) / 1e6;
 }
 
-void showEditor(const CollectionItemList &copies, platform::View &screen)
+platform::ViewController *showEditor(const CollectionItemList &copies, platform::View &screen)
 {
     platform::ViewController *editor = makeBatchPersonalDataEditor(copies, {});
     editor->view()->setFrame(screen.bounds());
     screen.addSubview(editor->view());
     editor->view()->layoutIfNeeded();
     editor->view()->removeFromSuperview();
-    delete editor;
+    return editor;
 }
 
 void run(const char *label, const CollectionItemList &checked, platform::View &screen,
@@ -64,17 +65,16 @@ void run(const char *label, const CollectionItemList &checked, platform::View &s
     qint64 shownAt = 0;
     qsizetype count = 0;
     double editorMs = 0;
-    // Freeing thousands of full records is a stall of its own, which the app has when the editor
-    // closes: kept here past the watch so the figure is about opening.
-    CollectionItemList kept;
+    // Closing the editor is a stall of its own: the editor is kept past the watch so the figure
+    // is about opening, and closed last, as the only holder of the copies, as in the app.
+    platform::ViewController *editor = nullptr;
     watch->timer.start();
     watch->tick();
     // The menu's tap, as a block of the main queue.
     platform::DispatchQueue::main().async([&] {
         read([&](const CollectionItemList &copies) {
-            kept = copies;
             const qint64 editorStart = watch->timer.nsecsElapsed();
-            showEditor(copies, screen);
+            editor = showEditor(copies, screen);
             editorMs = ms(watch->timer.nsecsElapsed() - editorStart);
             count = copies.size();
             shownAt = watch->timer.nsecsElapsed();
@@ -86,14 +86,14 @@ void run(const char *label, const CollectionItemList &checked, platform::View &s
     platform::DispatchQueue::drainMain(std::chrono::minutes(10), [&] { return shown; });
     // The tick after the editor was shown measures the last stall.
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
-    QElapsedTimer freeing;
-    freeing.start();
-    kept.clear();
-    const double freeMs = ms(freeing.nsecsElapsed());
+    QElapsedTimer closing;
+    closing.start();
+    delete editor;
+    const double closeMs = ms(closing.nsecsElapsed());
     std::printf("%-30s %lld of %lld titles: editor shown after %.0f ms (making it %.0f ms), longest main-thread stall "
-                "%.1f ms; freeing the copies %.0f ms\n",
+                "%.1f ms; closing the editor %.0f ms\n",
                 label, static_cast<long long>(count), static_cast<long long>(checked.size()), ms(shownAt), editorMs,
-                ms(watch->longest), freeMs);
+                ms(watch->longest), closeMs);
 }
 
 } // namespace
