@@ -86,6 +86,44 @@ TEST_F(AlertTest, EscapeRunsTheCancelActionOrTheOnlyOne)
     }
 }
 
+// Return on a one-button alert (a sync error's "OK") used to do nothing; with several choices
+// it still presses none of them.
+TEST_F(AlertTest, ReturnPressesTheOnlyButton)
+{
+    QStringList chosen;
+    auto record = [&](const AlertAction &action) { chosen << action.title; };
+    const struct {
+        QList<AlertAction> actions;
+        Qt::Key key;
+        QStringList chosen;
+    } cases[] = {
+        {{{QStringLiteral("OK"), AlertAction::Style::Cancel, record}}, Qt::Key_Return, {QStringLiteral("OK")}},
+        {{{QStringLiteral("Retry"), AlertAction::Style::Default, record}}, Qt::Key_Enter, {QStringLiteral("Retry")}},
+        {{{QStringLiteral("Delete"), AlertAction::Style::Destructive, record},
+          {QStringLiteral("Keep"), AlertAction::Style::Cancel, record}},
+         Qt::Key_Return,
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.actions.size());
+        chosen.clear();
+        auto *alert = CustomAlertController::makeWithTitle(QStringLiteral("Error"), QStringLiteral("Couldn't connect to server"), c.actions);
+        alert->show();
+        screen->settle();
+        EXPECT_TRUE(screen->layoutIsSound());
+        screen->pressKeyInWindow(c.key);
+        screen->settle();
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(window->topOverlay() == nullptr, !c.chosen.isEmpty());
+        if (window->topOverlay())
+            alert->hideWithAnimated(false);
+        // Gone, the alert leaves Return to the screen.
+        chosen.clear();
+        screen->pressKeyInWindow(Qt::Key_Return);
+        EXPECT_TRUE(chosen.isEmpty());
+    }
+}
+
 TEST_F(AlertTest, DefaultAndEmptyActionLists)
 {
     auto *plain = CustomAlertController::makeWithTitle(QStringLiteral("Note"), {});

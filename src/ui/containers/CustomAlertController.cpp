@@ -231,6 +231,11 @@ void CustomAlertController::showWithAnimated(bool animated, const QString &theme
     layer->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.4f));
     window->addOverlay(layer, level);
     m_alertWindow = layer;
+    if (m_actions.size() == 1) {
+        m_keysWindow = window;
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+            window->addKeyCommand(key, this, [this] { tapped(0); });
+    }
     // Keys go to the alert, not to a field it covers.
     if (QWidget *focus = QApplication::focusWidget(); focus && !layer->isAncestorOf(focus)) {
         auto *field = qobject_cast<platform::TextField *>(focus->parentWidget());
@@ -289,6 +294,8 @@ void CustomAlertController::disappear()
     // Hidden with the focus in it, Qt would hand the focus on to any field of the screen.
     if (QWidget *focus = QApplication::focusWidget(); focus && (focus == m_alertWindow || m_alertWindow->isAncestorOf(focus)))
         focus->clearFocus();
+    if (m_keysWindow)
+        m_keysWindow->removeKeyCommands(this);
     m_alertWindow->setHidden(true);
     platform::View *layer = m_alertWindow;
     m_alertWindow = nullptr;

@@ -49,7 +49,8 @@ public:
 protected:
     void loadView() override;
     void viewDidLayoutSubviews() override;
-    // Runs the cancel action, or the only action; an alert with other choices stays.
+    // Runs the cancel action, or the only action; an alert with other choices stays. Return
+    // and Enter run the only action too.
     bool cancelByKey() override;
 
 private:
@@ -68,6 +69,8 @@ private:
     QString m_theme;
     QPointer<platform::View> m_alertWindow;
     QPointer<platform::Window> m_ownWindow; // made when no window was on screen
+    // The window whose Return and Enter press the only button while the alert is up.
+    QPointer<platform::Window> m_keysWindow;
     // The field that was being typed into as the alert came up: it has the keyboard back after.
     QPointer<platform::TextField> m_editingBefore;
     bool m_owned = false;
