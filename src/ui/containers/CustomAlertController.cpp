@@ -231,10 +231,10 @@ void CustomAlertController::showWithAnimated(bool animated, const QString &theme
     layer->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.4f));
     window->addOverlay(layer, level);
     m_alertWindow = layer;
-    if (m_actions.size() == 1) {
+    if (const int onReturn = returnKeyAction(); onReturn >= 0) {
         m_keysWindow = window;
         for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)})
-            window->addKeyCommand(key, this, [this] { tapped(0); });
+            window->addKeyCommand(key, this, [this, onReturn] { tapped(onReturn); });
     }
     // Keys go to the alert, not to a field it covers.
     if (QWidget *focus = QApplication::focusWidget(); focus && !layer->isAncestorOf(focus)) {
@@ -276,6 +276,24 @@ bool CustomAlertController::cancelByKey()
         tapped(0);
     // An alert still waiting for a choice keeps the key from what lies under it.
     return true;
+}
+
+int CustomAlertController::returnKeyAction() const
+{
+    if (m_actions.size() == 1)
+        return 0;
+    // A question with a field is answered by typing and Return: its one answer that isn't Cancel.
+    if (m_textFields.isEmpty())
+        return -1;
+    int answer = -1;
+    for (int i = 0; i < m_actions.size(); ++i) {
+        if (m_actions.at(i).style == AlertAction::Style::Cancel)
+            continue;
+        if (answer >= 0)
+            return -1;
+        answer = i;
+    }
+    return answer;
 }
 
 void CustomAlertController::tapped(int index)
