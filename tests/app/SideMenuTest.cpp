@@ -5,6 +5,8 @@
 #include "platform/foundation/Device.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/DynamicAnimator.h"
+#include "platform/views/Label.h"
+#include "platform/views/NavigationBar.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
@@ -41,6 +43,19 @@ protected:
     platform::SlidingViewController *container() const { return delegate->slidingViewController(); }
     FVSlidingViewControllerTransition *transition() const { return delegate->slidingViewControllerTransition(); }
     double topX() const { return container()->topViewController()->view()->frame().x(); }
+    // The settings screen, as the menu's Settings row puts it on top.
+    platform::NavigationController *showSettingsOnTop()
+    {
+        platform::Registry::shared().clear();
+        registerStartupScreens();
+        const QString settings = FVMainMenuViewController::topControllerIdentifiers().at(8);
+        auto *navigation = dynamic_cast<platform::NavigationController *>(platform::Registry::shared().makeController(settings));
+        if (navigation) {
+            container()->setTopViewController(navigation);
+            harness.settle();
+        }
+        return navigation;
+    }
     void pan(GestureRecognizer::State state, double translation, double velocity)
     {
         transition()->handlePan(state, translation, velocity);
@@ -182,18 +197,36 @@ TEST_F(SideMenuTest, TheTopViewTakesTouchesAfterEveryTransition)
 
 TEST_F(SideMenuTest, TheSettingsScreensMenuButtonOpensTheMenu)
 {
-    platform::Registry::shared().clear();
-    registerStartupScreens();
-    const QString settings = FVMainMenuViewController::topControllerIdentifiers().at(8);
-    auto *navigation = dynamic_cast<platform::NavigationController *>(platform::Registry::shared().makeController(settings));
+    platform::NavigationController *navigation = showSettingsOnTop();
     ASSERT_TRUE(navigation);
-    container()->setTopViewController(navigation);
-    harness.settle();
     platform::BarButtonItem *menu = navigation->topViewController()->navigationItem()->leftBarButtonItem();
     ASSERT_TRUE(menu);
     menu->trigger();
     harness.settle();
     EXPECT_EQ(container()->currentTopViewPosition(), Position::AnchoredRight);
+}
+
+// Escape on an open menu used to do nothing: only a click on the top view's strip closed it.
+TEST_F(SideMenuTest, EscapeClosesAnOpenMenu)
+{
+    platform::NavigationController *navigation = showSettingsOnTop();
+    ASSERT_TRUE(navigation);
+    platform::BarButtonItem *menu = navigation->topViewController()->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(menu && menu->view());
+    harness.clickInWindow(menu->view());
+    harness.settle();
+    ASSERT_EQ(container()->currentTopViewPosition(), Position::AnchoredRight);
+    QList<LayoutExemption> slidAside;
+    for (auto *label : navigation->navigationBar()->findChildren<platform::Label *>())
+        slidAside.append({LayoutRule::ClippedText, label, nullptr, "the top screen is slid mostly out of the window"});
+    EXPECT_TRUE(layoutIsSound(*window(), slidAside));
+
+    harness.pressKeyInWindow(Qt::Key_Escape);
+    harness.settle();
+    EXPECT_EQ(container()->currentTopViewPosition(), Position::Centered);
+    EXPECT_EQ(topX(), 0);
+    EXPECT_TRUE(container()->topViewController()->view()->isUserInteractionEnabled());
+    EXPECT_TRUE(layoutIsSound(*window()));
 }
 
 TEST_F(SideMenuTest, Screenshots)

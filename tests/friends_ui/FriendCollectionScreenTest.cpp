@@ -514,6 +514,31 @@ TEST_F(FriendCollectionScreenTest, SearchReloadsOnEveryChangeAndCancelReloadsOnl
     }
 }
 
+// Escape in the search field used to do nothing: the field lets the key pass and a pushed
+// screen has no Cancel of its own, so only a click on the bar's Cancel left the search.
+TEST_F(FriendCollectionScreenTest, EscapeInTheSearchFieldCancelsTheSearch)
+{
+    giveAnnaTitles(60);
+    FriendsCollectionViewController *collection = showCollection();
+    platform::BarButtonItem *search = collection->navigationItem()->rightBarButtonItems().value(1);
+    ASSERT_TRUE(search && search->view());
+    harness->clickInWindow(search->view());
+    settleAll();
+    ASSERT_TRUE(collection->isSearchBarActive());
+    ASSERT_EQ(ScreenHarness::focusWidget(), collection->searchBar()->textField()->editor());
+    harness->typeInWindow(QStringLiteral("Ke"));
+    settleAll();
+    EXPECT_EQ(collection->dataProvider()->pagedArray()->count(), 10);
+    EXPECT_TRUE(harness->layoutIsSound());
+
+    harness->pressKeyInWindow(Qt::Key_Escape);
+    settleAll();
+    EXPECT_FALSE(collection->isSearchBarActive());
+    EXPECT_EQ(collection->dataProvider()->pagedArray()->count(), 60);
+    EXPECT_EQ(collection->navigationItem()->rightBarButtonItems().size(), 2);
+    EXPECT_TRUE(harness->layoutIsSound());
+}
+
 TEST_F(FriendCollectionScreenTest, RepeatedPageFailuresRaiseOneAlertAtATime)
 {
     giveAnnaTitles(350);

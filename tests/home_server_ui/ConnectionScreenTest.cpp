@@ -3,6 +3,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/TextField.h"
+#include "remote-control/DuneAPI.h"
+#include "remote-control/MediaCenterAPI.h"
 #include "remote-control/RemoteModel.h"
 #include "homeserver/DownloadsManager.h"
 #include "servers-ui/DownloadsSettings.h"
@@ -14,6 +16,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QToolButton>
+#include <QVariantMap>
 #include <gtest/gtest.h>
 
 using namespace filvano::test;
@@ -216,6 +219,22 @@ TEST_F(ConnectionScreenTest, BridgeDevicesOfferACompatibleBridgeAndDisconnectRem
     EXPECT_EQ(bridge.name(), QStringLiteral("Compatible Bridge Device"));
     EXPECT_TRUE(bridge.isServer());
     EXPECT_TRUE(left(screen));
+
+    // Its player answers the remote through the server: the demo's server used to refuse the
+    // remote's first two commands ("Unknown command"), so the Remote opened on an error.
+    const RemoteModelList listed = FVRemoteDevicesTracker::sharedTracker().remoteServersWithoutDuplicatesAndWithBridgeDevices();
+    ASSERT_EQ(listed.size(), 1);
+    const RemoteModel device = listed.first();
+    EXPECT_EQ(device.remoteType(), quint64(RemoteType::RemoteTypeBridgeDevice));
+    const QVariantMap named{{QStringLiteral("device"), device.name()}};
+    const auto selected = MediaCenterAPI::synchronousRequestWithCmd(MediaCenterCommand::Selected, named, device, device.port(), true, 5);
+    EXPECT_TRUE(selected.ok()) << selected.error().toString().toStdString();
+    QVariantMap status = named;
+    status.insert(QStringLiteral("commandstring"), DuneAPI::commandStringForCommand(0, {}));
+    const auto relayed = MediaCenterAPI::synchronousRequestWithCmd(MediaCenterCommand::SendRemoteBridgeDeviceCommand, status, device,
+                                                                   device.port(), true, 5);
+    ASSERT_TRUE(relayed.ok()) << relayed.error().toString().toStdString();
+    EXPECT_EQ(relayed.value().toMap().value(QStringLiteral("player_state")).toString(), QStringLiteral("navigator"));
 
     DownloadsSettings *again = showConnection();
     ASSERT_TRUE(harness->tapRow(again->tableView(), 1, 0));

@@ -418,7 +418,9 @@ QList<QVariantMap> FakeHomeServer::jobs(const QString &listCommand) const
 void FakeHomeServer::setBridgeDevices(const QList<BridgeDevice> &devices)
 {
     QMutexLocker lock(&m_mutex);
-    m_bridgeDevices = devices;
+    m_bridgeDevices.clear();
+    for (const BridgeDevice &device : devices)
+        m_bridgeDevices.append({device.name, device.type, {}, {}});
 }
 
 QVariantMap *FakeHomeServer::findJob(const QString &listCommand, const QString &id)
@@ -432,13 +434,23 @@ QVariantMap *FakeHomeServer::findJob(const QString &listCommand, const QString &
     return nullptr;
 }
 
+namespace {
+
+// The proof every media-center command to the bridge must carry.
+bool bridgeClientCheckHolds(const RecordedRequest &request)
+{
+    const QString date = request.query.value(QStringLiteral("clientdate"));
+    return !date.isEmpty()
+        && request.query.value(QStringLiteral("clientcheck")) == platform::md5sum(RemoteConfiguration::mediaCenterClientText() + date);
+}
+
+} // namespace
+
 // The media-center side: a bridge answers with a product of its own and lists its devices.
 FakeResponse FakeHomeServer::bridgeReply(const RecordedRequest &request) const
 {
-    const QString date = request.query.value(QStringLiteral("clientdate"));
     FakeResponse response;
-    if (date.isEmpty()
-        || request.query.value(QStringLiteral("clientcheck")) != platform::md5sum(RemoteConfiguration::mediaCenterClientText() + date)) {
+    if (!bridgeClientCheckHolds(request)) {
         response.body = QByteArrayLiteral("<?xml version=\"1.0\"?><Response status=\"error\">Client check failed</Response>");
         return response;
     }
@@ -447,7 +459,7 @@ FakeResponse FakeHomeServer::bridgeReply(const RecordedRequest &request) const
         return response;
     }
     QString devices;
-    for (const BridgeDevice &device : m_bridgeDevices)
+    for (const FakePeerRemoteBridge::Device &device : m_bridgeDevices)
         devices += elementXml(QStringLiteral("Device"), {{QStringLiteral("Name"), device.name}, {QStringLiteral("Type"), device.type}});
     response.body = QStringLiteral("<?xml version=\"1.0\"?><Response status=\"ok\">%1</Response>").arg(devices).toUtf8();
     return response;
@@ -568,6 +580,14 @@ FakeHomeServer::Reply FakeHomeServer::answer(const RecordedRequest &request)
     const QString id = request.query.value(QStringLiteral("id"));
     if (command == QLatin1String("Ping") || command == QLatin1String("ListRemoteBridgeDevices"))
         return bridgeReply(request);
+    if (!m_bridgeDevices.isEmpty() && bridgeClientCheckHolds(request)) {
+        FakePeerRemoteBridge::Device *device = nullptr;
+        for (FakePeerRemoteBridge::Device &candidate : m_bridgeDevices)
+            if (candidate.name == request.query.value(QStringLiteral("device")))
+                device = &candidate;
+        if (std::optional<FakeResponse> reply = answerBridgeDeviceCommand(command, request, device))
+            return *reply;
+    }
     if (m_jobs.contains(command))
         return jobList(command);
     if (!m_jobs.isEmpty() && m_jobs.contains(listOfCommand(command))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakePeer.h"
+#include "FakePeerRemoteDevices.h"
 
 #include <QByteArray>
 #include <QList>
@@ -131,7 +132,8 @@ private:
     QMap<QString, QList<QVariantMap>> m_jobs; // by list command
     QMap<QString, QString> m_jobElements;
     int m_nextJobId = 900;
-    QList<BridgeDevice> m_bridgeDevices;
+    // Each with a Dune player behind it, which the bridge's relayed commands reach.
+    QList<FakePeerRemoteBridge::Device> m_bridgeDevices;
     std::function<void(quint16 port, const RecordedRequest &request)> m_observer;
 };
 

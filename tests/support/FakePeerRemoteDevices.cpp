@@ -321,6 +321,28 @@ void FakePeerMediaCenterPC::clearRequests()
 
 // --- Remote bridge ------------------------------------------------------------------------------
 
+std::optional<FakeResponse> answerBridgeDeviceCommand(const QString &command, const RecordedRequest &request,
+                                                      FakePeerRemoteBridge::Device *device)
+{
+    static const QStringList known = {QStringLiteral("Selected"), QStringLiteral("SendCustomButton"),
+                                      QStringLiteral("ListCustomButtons"), QStringLiteral("SendRemoteBridgeDeviceCommand")};
+    if (!known.contains(command))
+        return std::nullopt;
+    if (!device)
+        return failure(QStringLiteral("Unknown device"));
+    if (command == QLatin1String("ListCustomButtons"))
+        return ok(buttonsXml(device->customButtons));
+    if (command != QLatin1String("SendRemoteBridgeDeviceCommand"))
+        return ok();
+    // The command string arrives as one value; inside it the player's own query.
+    QList<QPair<QString, QString>> items;
+    for (const QString &pair : request.query.value(QStringLiteral("commandstring")).split(QLatin1Char('&'))) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        items.append({pair.left(equals), equals < 0 ? QString() : pair.mid(equals + 1)});
+    }
+    return ok(QStringLiteral("<command_result>") + duneParams(device->player, items) + QStringLiteral("</command_result>"));
+}
+
 struct FakePeerRemoteBridge::Private {
     QString address;
     std::unique_ptr<FakePeer> peer;
@@ -350,22 +372,8 @@ FakeResponse FakePeerRemoteBridge::Private::answer(const RecordedRequest &reques
                 + attribute(QStringLiteral("Type"), entry.type) + QStringLiteral("/>");
         return ok(inner);
     }
-    if (command == QLatin1String("Selected") || command == QLatin1String("SendCustomButton"))
-        return device ? ok() : failure(QStringLiteral("Unknown device"));
-    if (command == QLatin1String("ListCustomButtons"))
-        return device ? ok(buttonsXml(device->customButtons)) : failure(QStringLiteral("Unknown device"));
-    if (command == QLatin1String("SendRemoteBridgeDeviceCommand")) {
-        if (!device)
-            return failure(QStringLiteral("Unknown device"));
-        // The command string arrives as one value; inside it the player's own query.
-        QList<QPair<QString, QString>> items;
-        for (const QString &pair : request.query.value(QStringLiteral("commandstring")).split(QLatin1Char('&'))) {
-            const qsizetype equals = pair.indexOf(QLatin1Char('='));
-            items.append({pair.left(equals), equals < 0 ? QString() : pair.mid(equals + 1)});
-        }
-        return ok(QStringLiteral("<command_result>") + duneParams(device->player, items)
-                  + QStringLiteral("</command_result>"));
-    }
+    if (std::optional<FakeResponse> reply = answerBridgeDeviceCommand(command, request, device))
+        return *reply;
     return failure(QStringLiteral("Unknown command"));
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace filvano::test {
 
@@ -102,6 +103,13 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// How a remote bridge answers a command for one of its devices (`device` null when the name
+// matched none): "Selected", "SendCustomButton", "ListCustomButtons" and
+// "SendRemoteBridgeDeviceCommand", whose command string runs on the device's player. Null for
+// any other command. Shared by the bridge above and the home server's own bridge.
+std::optional<FakeResponse> answerBridgeDeviceCommand(const QString &command, const RecordedRequest &request,
+                                                      FakePeerRemoteBridge::Device *device);
 
 // A Dune player answering "/cgi-bin/do" on its port (80 unless the configured Dune port says
 // otherwise).

@@ -3,6 +3,7 @@
 
 #include "platform/views/Button.h"
 #include "platform/views/EventSimulator.h"
+#include "platform/views/TextField.h"
 #include "platform/views/Window.h"
 #include "platform/views/NavigationController.h"
 #include "ui/containers/AlertMessages.h"
@@ -83,6 +84,67 @@ TEST_F(AlertTest, EscapeRunsTheCancelActionOrTheOnlyOne)
         EXPECT_EQ(window->topOverlay() == nullptr, !c.chosen.isEmpty());
         if (window->topOverlay())
             alert->hideWithAnimated(false);
+    }
+}
+
+// Return on a one-button alert (a sync error's "OK") used to do nothing, and so did Return in a
+// prompt's field. Where the answer isn't plain (Delete or Keep), it still presses nothing.
+TEST_F(AlertTest, ReturnPressesTheOnlyButtonOrThePromptsAnswer)
+{
+    QStringList chosen;
+    QPointer<CustomAlertController> shown;
+    auto record = [&](const AlertAction &action) {
+        chosen << action.title;
+        if (shown && !shown->textFields().isEmpty())
+            chosen << shown->textFields().first()->text();
+    };
+    const struct {
+        QList<AlertAction> actions;
+        bool withField;
+        Qt::Key key;
+        QStringList chosen;
+    } cases[] = {
+        {{{QStringLiteral("OK"), AlertAction::Style::Cancel, record}}, false, Qt::Key_Return, {QStringLiteral("OK")}},
+        {{{QStringLiteral("Retry"), AlertAction::Style::Default, record}}, false, Qt::Key_Enter, {QStringLiteral("Retry")}},
+        {{{QStringLiteral("Delete"), AlertAction::Style::Destructive, record},
+          {QStringLiteral("Keep"), AlertAction::Style::Cancel, record}},
+         false,
+         Qt::Key_Return,
+         {}},
+        {{{QStringLiteral("Cancel"), AlertAction::Style::Cancel, record}, {QStringLiteral("OK"), AlertAction::Style::Default, record}},
+         true,
+         Qt::Key_Return,
+         {QStringLiteral("OK"), QStringLiteral("From the sleeve")}},
+        {{{QStringLiteral("Phone"), AlertAction::Style::Default, record},
+          {QStringLiteral("Tablet"), AlertAction::Style::Default, record}},
+         true,
+         Qt::Key_Return,
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.actions.first().title.toStdString());
+        chosen.clear();
+        auto *alert = CustomAlertController::makeWithTitle(QStringLiteral("Error"), QStringLiteral("Couldn't connect to server"), c.actions);
+        shown = alert;
+        if (c.withField)
+            alert->addTextField();
+        alert->show();
+        screen->settle();
+        EXPECT_TRUE(screen->layoutIsSound());
+        if (c.withField) {
+            screen->clickInWindow(alert->textFields().first());
+            screen->typeInWindow(QStringLiteral("From the sleeve"));
+        }
+        screen->pressKeyInWindow(c.key);
+        screen->settle();
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(window->topOverlay() == nullptr, !c.chosen.isEmpty());
+        if (window->topOverlay())
+            alert->hideWithAnimated(false);
+        // Gone, the alert leaves Return to the screen.
+        chosen.clear();
+        screen->pressKeyInWindow(Qt::Key_Return);
+        EXPECT_TRUE(chosen.isEmpty());
     }
 }
 

@@ -4,6 +4,8 @@
 #include "platform/views/Button.h"
 #include "platform/views/TextField.h"
 
+#include <QKeyEvent>
+
 namespace platform {
 
 namespace {
@@ -70,6 +72,16 @@ SearchBar::SearchBar(QWidget *parent)
 QColor SearchBar::appearanceTintColor() const
 {
     return Appearance::shared().values().searchBarTintColor;
+}
+
+void SearchBar::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier || !m_showsCancel || !m_cancel->isEnabled()) {
+        View::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    m_cancel->sendActions(Control::TouchUpInside);
 }
 
 void SearchBar::applyAppearance()

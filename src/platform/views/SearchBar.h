@@ -2,6 +2,8 @@
 
 #include "platform/views/View.h"
 
+class QKeyEvent;
+
 namespace platform {
 
 class Button;
@@ -43,6 +45,8 @@ public:
 
 protected:
     QColor appearanceTintColor() const override;
+    // Escape from the field presses Cancel while it shows: the field itself lets the key pass.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     class FieldDelegate;

@@ -213,6 +213,14 @@ void SlidingViewController::resetTopViewAnimated(bool animated, std::function<vo
         onComplete();
 }
 
+bool SlidingViewController::cancelByKey()
+{
+    if (m_position == Position::Centered || isTransitioning())
+        return ViewController::cancelByKey();
+    resetTopViewAnimated(true);
+    return true;
+}
+
 void SlidingViewController::moveTopView(Operation operation, bool animated, std::function<void()> onComplete)
 {
     if (isTransitioning() || !m_top)

@@ -127,6 +127,9 @@ public:
     // The shield that covers the anchored top view and carries the tap and custom gestures.
     View *anchoredGestureView() const { return m_shield; }
 
+    // Escape closes an open menu, as a click on the uncovered strip of the top view does.
+    bool cancelByKey() override;
+
 protected:
     void loadView() override;
     void viewDidLayoutSubviews() override;

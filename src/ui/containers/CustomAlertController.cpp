@@ -231,6 +231,11 @@ void CustomAlertController::showWithAnimated(bool animated, const QString &theme
     layer->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.4f));
     window->addOverlay(layer, level);
     m_alertWindow = layer;
+    if (const int onReturn = returnKeyAction(); onReturn >= 0) {
+        m_keysWindow = window;
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+            window->addKeyCommand(key, this, [this, onReturn] { tapped(onReturn); });
+    }
     // Keys go to the alert, not to a field it covers.
     if (QWidget *focus = QApplication::focusWidget(); focus && !layer->isAncestorOf(focus)) {
         auto *field = qobject_cast<platform::TextField *>(focus->parentWidget());
@@ -273,6 +278,24 @@ bool CustomAlertController::cancelByKey()
     return true;
 }
 
+int CustomAlertController::returnKeyAction() const
+{
+    if (m_actions.size() == 1)
+        return 0;
+    // A question with a field is answered by typing and Return: its one answer that isn't Cancel.
+    if (m_textFields.isEmpty())
+        return -1;
+    int answer = -1;
+    for (int i = 0; i < m_actions.size(); ++i) {
+        if (m_actions.at(i).style == AlertAction::Style::Cancel)
+            continue;
+        if (answer >= 0)
+            return -1;
+        answer = i;
+    }
+    return answer;
+}
+
 void CustomAlertController::tapped(int index)
 {
     const AlertAction action = m_actions.value(index);
@@ -289,6 +312,8 @@ void CustomAlertController::disappear()
     // Hidden with the focus in it, Qt would hand the focus on to any field of the screen.
     if (QWidget *focus = QApplication::focusWidget(); focus && (focus == m_alertWindow || m_alertWindow->isAncestorOf(focus)))
         focus->clearFocus();
+    if (m_keysWindow)
+        m_keysWindow->removeKeyCommands(this);
     m_alertWindow->setHidden(true);
     platform::View *layer = m_alertWindow;
     m_alertWindow = nullptr;

@@ -56,6 +56,9 @@ private:
     CustomAlertController(const QString &title, const QString &message);
     void buildButtons();
     void applyLook();
+    // The action Return and Enter run: the only one, or with a text field the only one that
+    // isn't Cancel; -1 when the keys choose nothing.
+    int returnKeyAction() const;
     void tapped(int index);
     void disappear();
 
@@ -68,6 +71,8 @@ private:
     QString m_theme;
     QPointer<platform::View> m_alertWindow;
     QPointer<platform::Window> m_ownWindow; // made when no window was on screen
+    // The window whose Return and Enter run returnKeyAction() while the alert is up.
+    QPointer<platform::Window> m_keysWindow;
     // The field that was being typed into as the alert came up: it has the keyboard back after.
     QPointer<platform::TextField> m_editingBefore;
     bool m_owned = false;
