@@ -1,20 +1,23 @@
-// The backdrop side of CollectionItem, and the folders of records shown from the service.
+#include "service/RecordBackdrops.h"
+
 #include "model/CollectionItem.h"
 
 #include "database/VOVovazuduZeridav.h"
-#include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "service/APIRequest.h"
 #include "service/HTTPTransport.h"
-#include "settings/GroupConfiguration.h"
-#include "settings/ListViewSettings.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QImage>
 #include <QSaveFile>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
 
 namespace {
 
@@ -36,7 +39,7 @@ QString textOf(const QVariantMap &map, const char *key)
 
 } // namespace
 
-QStringList CollectionItem::getAllBackdropsPaths()
+QStringList RecordBackdrops::allPaths()
 {
     QStringList paths;
     QDirIterator it(VOVovazuduZeridav::coversDirPath(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -49,24 +52,24 @@ QStringList CollectionItem::getAllBackdropsPaths()
     return paths;
 }
 
-void CollectionItem::clearBackdropsCache()
+void RecordBackdrops::clearAll()
 {
-    for (const QString &path : getAllBackdropsPaths()) {
+    for (const QString &path : allPaths()) {
         QFile file(path);
         if (!file.remove())
             platform::logf("%@ %@. Error occured: %@", "CollectionItem", "clearBackdropsCache", file.errorString());
     }
 }
 
-QString CollectionItem::backdropHash() const
+QString RecordBackdrops::hash(const CollectionItem &item)
 {
-    const QString id = serviceId();
-    const QString folder = itemCoversDirectoryPathForId(id);
+    const QString id = item.serviceId();
+    const QString folder = CollectionItem::itemCoversDirectoryPathForId(id);
     if (folder.isEmpty() || !QFileInfo::exists(folder))
         return {};
     QDir dir(folder);
     if (!dir.isReadable()) {
-        logFileFailure(*this, "backdropHash", QStringLiteral("Can't list %1").arg(folder));
+        logFileFailure(item, "backdropHash", QStringLiteral("Can't list %1").arg(folder));
         return {};
     }
     // "<id>_<hash>_backdrop.jpg": ids may hold "_" themselves, hashes never do.
@@ -82,25 +85,26 @@ QString CollectionItem::backdropHash() const
     return hash.contains(QLatin1Char('_')) ? QString() : hash;
 }
 
-void CollectionItem::saveBackdrop(const QImage &image, const QString &hash)
+void RecordBackdrops::save(const CollectionItem &item, const QImage &image, const QString &hash)
 {
-    const QStringList stored = getAllBackdropsPaths();
+    const QStringList stored = allPaths();
     if (stored.size() > kMaxStoredBackdrops) {
         QFile victim(stored.at(QRandomGenerator::global()->bounded(int(stored.size()))));
         if (!victim.remove()) {
-            logFileFailure(*this, "saveBackdrop:hash:", victim.errorString());
+            logFileFailure(item, "saveBackdrop:hash:", victim.errorString());
             return;
         }
     }
-    const QString oldPath = coverPathForServiceId(serviceId(), CoverImageType::Backdrop, -1, backdropHash());
-    const QString path = coverPathForServiceId(serviceId(), CoverImageType::Backdrop, -1, hash);
+    const QString oldPath =
+        CollectionItem::coverPathForServiceId(item.serviceId(), CoverImageType::Backdrop, -1, RecordBackdrops::hash(item));
+    const QString path = CollectionItem::coverPathForServiceId(item.serviceId(), CoverImageType::Backdrop, -1, hash);
     // The record's folder is not made here: a record without one keeps no backdrop.
     if (path.isEmpty() || image.isNull() || !QFileInfo(path).dir().exists())
         return;
     // Written aside and renamed, so a failed write leaves the old backdrop in place.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPEG", kBackdropJpegQuality) || !file.commit()) {
-        logFileFailure(*this, "saveBackdrop:hash:", file.errorString());
+        logFileFailure(item, "saveBackdrop:hash:", file.errorString());
         return;
     }
     if (!oldPath.isEmpty() && oldPath != path)
@@ -112,7 +116,7 @@ namespace {
 QImage storedBackdropOrCover(const CollectionItem &item)
 {
     const QString path =
-        CollectionItem::coverPathForServiceId(item.serviceId(), CoverImageType::Backdrop, -1, item.backdropHash());
+        CollectionItem::coverPathForServiceId(item.serviceId(), CoverImageType::Backdrop, -1, RecordBackdrops::hash(item));
     if (!path.isEmpty()) {
         const QImage stored(path);
         if (!stored.isNull())
@@ -124,14 +128,14 @@ QImage storedBackdropOrCover(const CollectionItem &item)
 }
 
 // The first backdrop of a search reply, fetched and stored when its hash is new.
-QImage backdropFromReply(CollectionItem &item, const platform::Result<QVariant> &reply)
+QImage backdropFromReply(const CollectionItem &item, const platform::Result<QVariant> &reply)
 {
     if (!reply || reply.value().toList().isEmpty())
         return storedBackdropOrCover(item);
     const QVariantMap first = reply.value().toList().constFirst().toMap();
     const QString hash = first.contains(QStringLiteral("Hash1080p")) ? textOf(first, "Hash1080p")
                                                                      : textOf(first, "Hash720p");
-    if (hash == item.backdropHash())
+    if (hash == RecordBackdrops::hash(item))
         return storedBackdropOrCover(item);
     const QString file = first.contains(QStringLiteral("File1080p")) ? textOf(first, "File1080p")
                                                                      : textOf(first, "File720p");
@@ -142,27 +146,27 @@ QImage backdropFromReply(CollectionItem &item, const platform::Result<QVariant> 
     const QImage image = bytes ? QImage::fromData(bytes.value()) : QImage();
     if (image.isNull())
         return storedBackdropOrCover(item);
-    item.saveBackdrop(image, hash);
+    RecordBackdrops::save(item, image, hash);
     return image;
 }
 
 } // namespace
 
-QImage CollectionItem::synchronousLoadBackdrop()
+QImage RecordBackdrops::load(const CollectionItem &item)
 {
-    if (itemType() == CollectionItemType::TVSeries)
-        return synchronousLoadBackdropForSerieServiceID(serviceId());
-    if (itemType() == CollectionItemType::DiscTitle
-        && value(QStringLiteral("media_type")).toString() == QLatin1String("TV Serie"))
-        return synchronousLoadBackdropForSerieServiceID(value(QStringLiteral("serie_item_id_on_server")).toString());
-    return synchronousLoadBackdropForMovie();
+    if (item.itemType() == CollectionItemType::TVSeries)
+        return loadForSerie(item, item.serviceId());
+    if (item.itemType() == CollectionItemType::DiscTitle
+        && item.value(QStringLiteral("media_type")).toString() == QLatin1String("TV Serie"))
+        return loadForSerie(item, item.value(QStringLiteral("serie_item_id_on_server")).toString());
+    return loadForMovie(item);
 }
 
-QImage CollectionItem::synchronousLoadBackdropForMovie()
+QImage RecordBackdrops::loadForMovie(const CollectionItem &item)
 {
-    QString imdbId = value(QStringLiteral("imdb_id")).toString();
+    QString imdbId = item.value(QStringLiteral("imdb_id")).toString();
     if (imdbId.isEmpty()) {
-        for (const QVariant &remote : value(QStringLiteral("remotes")).toList()) {
+        for (const QVariant &remote : item.value(QStringLiteral("remotes")).toList()) {
             const QVariantMap entry = remote.toMap();
             const QString name = entry.value(QStringLiteral("name")).toString();
             if (name == QLatin1String("IMDB") || name == QLatin1String("imdb"))
@@ -170,50 +174,34 @@ QImage CollectionItem::synchronousLoadBackdropForMovie()
         }
     }
     if (imdbId.isEmpty())
-        return storedBackdropOrCover(*this);
-    return backdropFromReply(*this, APIRequest::synchronousRequestWithCmd(
-                                        QStringLiteral("SearchBackdrop"), {{QStringLiteral("imdbid"), imdbId}}, true));
+        return storedBackdropOrCover(item);
+    return backdropFromReply(item, APIRequest::synchronousRequestWithCmd(
+                                       QStringLiteral("SearchBackdrop"), {{QStringLiteral("imdbid"), imdbId}}, true));
 }
 
-QImage CollectionItem::synchronousLoadBackdropForSerieServiceID(const QString &serieServiceId)
+QImage RecordBackdrops::loadForSerie(const CollectionItem &item, const QString &serieServiceId)
 {
     if (serieServiceId.isEmpty())
         return {};
-    return backdropFromReply(*this, APIRequest::synchronousRequestWithCmd(QStringLiteral("SearchSerieBackdrop"),
-                                                                          {{QStringLiteral("serieguid"), serieServiceId}},
-                                                                          true));
+    return backdropFromReply(item, APIRequest::synchronousRequestWithCmd(QStringLiteral("SearchSerieBackdrop"),
+                                                                         {{QStringLiteral("serieguid"), serieServiceId}},
+                                                                         true));
 }
 
-void CollectionItem::removeCoversIfNeeded()
+void RecordBackdrops::removeFoldersIfShownOnly(const CollectionItem &item)
 {
-    if (!isCloud() || isInDatabase())
+    if (!item.isCloud() || item.isInDatabase())
         return;
-    const auto removeFolder = [this](const QString &serviceId) {
-        const QString folder = itemCoversDirectoryPathForId(serviceId);
+    const auto removeFolder = [&item](const QString &serviceId) {
+        const QString folder = CollectionItem::itemCoversDirectoryPathForId(serviceId);
         if (folder.isEmpty() || !QFileInfo::exists(folder))
             return;
         if (!QDir(folder).removeRecursively())
-            logFileFailure(*this, "removeCoversIfNeeded", QStringLiteral("Can't remove %1").arg(folder));
+            logFileFailure(item, "removeCoversIfNeeded", QStringLiteral("Can't remove %1").arg(folder));
     };
-    removeFolder(serviceId());
-    if (itemType() == CollectionItemType::TVSeries)
-        for (const CollectionItemPtr &episode : episodesList())
+    removeFolder(item.serviceId());
+    if (item.itemType() == CollectionItemType::TVSeries)
+        for (const CollectionItemPtr &episode : item.episodesList())
             if (episode)
                 removeFolder(episode->serviceId());
-}
-
-QString CollectionItem::groupNameLocalized() const
-{
-    const QString internal = groupNameInternal();
-    const QString name = groupName();
-    if (internal.isEmpty() || name.isEmpty())
-        return {};
-    for (const GroupConfigurationPtr &configuration : ListViewSettings::shared().groupsConfigurations()) {
-        if (configuration && configuration->serviceName() == internal) {
-            if (configuration->customName())
-                return *configuration->customName();
-            break;
-        }
-    }
-    return platform::localized(name, QStringLiteral("Database"));
 }
