@@ -19,6 +19,7 @@
 #include "details/DetailsSheets.h"
 #include "details/DetailsTexts.h"
 #include "details/DetailsToolbar.h"
+#include "details/DetailsToolbarRouting.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
@@ -212,66 +213,12 @@ std::unique_ptr<DetailsCollectionContent> FVCollectionItemDetailsViewController:
 
 std::unique_ptr<DetailsToolbar> FVCollectionItemDetailsViewController::makeToolbar()
 {
-    using Action = DetailsToolbar::Action;
     DetailsToolbar::Host host;
-    host.state = [this] {
-        DetailsToolbar::State state;
-        state.item = itemObj();
-        state.modal = m_modal;
-        state.embedded = m_embededMode;
-        state.inCollection = m_record->isInCollection();
-        state.allowPersonalData = m_allowPersonalData;
-        state.allowRemove = m_allowRemove;
-        state.allowAdd = m_allowAdd;
-        state.allowAddWhenInCollection = m_allowAddWhenInCollection;
-        state.editingFields = m_contentMode == 1;
-        return state;
-    };
+    host.state = [this] { return detailsToolbarState(*this); };
     host.ownerSupports = [this](qint64 permission) { return m_record->ownerSupports(permission); };
     host.navigationController = [this] { return navigationController(); };
-    host.perform = [this](Action action, platform::BarButtonItem *sender) {
-        switch (action) {
-        case Action::back:
-            m_actions->getBack();
-            break;
-        case Action::editTitle:
-            m_actions->editTitle();
-            break;
-        case Action::contribute:
-            m_reporting->contributeToService();
-            break;
-        case Action::watched:
-            m_personalEditors->changeWatchedEvents();
-            break;
-        case Action::lent:
-            m_personalEditors->changeLentFromButton();
-            break;
-        case Action::lentFromMenu:
-            m_personalEditors->changeLentFromMenu();
-            break;
-        case Action::remove:
-            if (sender)
-                deleteButtonDidPress(sender);
-            else
-                m_reporting->deleteCollectionItemIfNeeded();
-            break;
-        case Action::add:
-            removeCurrentSheets();
-            m_adding->addToCollectionBarButtonDidPress();
-            break;
-        case Action::help:
-            m_fieldsEditMode->helpBarButtonItemDidPress(sender);
-            break;
-        case Action::done:
-            m_fieldsEditMode->saveDetailsFieldsConfiguration();
-            break;
-        case Action::fieldsOrder:
-            m_fieldsEditMode->showDetailsFieldsEditMode();
-            break;
-        case Action::sectionsOrder:
-            m_fieldsEditMode->showDetailsSectionEditMode();
-            break;
-        }
+    host.perform = [this](DetailsToolbar::Action action, platform::BarButtonItem *sender) {
+        performDetailsToolbarAction(*this, action, sender);
     };
     host.showSheet = [this](const QString &title, const QString &destructive, const QStringList &entries, platform::BarButtonItem *anchor,
                             std::function<void(qint64, FVActionSheetViewController *)> chosen) {

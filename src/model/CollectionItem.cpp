@@ -4,12 +4,14 @@
 #include "database/RecordPersistence.h"
 #include "database/RecordRow.h"
 #include "model/CompletenessInfo.h"
+#include "model/DiscContents.h"
 #include "model/DiscItem.h"
-#include "model/EpisodeItem.h"
-#include "model/MovieItem.h"
 #include "model/RecordArchive.h"
+#include "model/RecordKinds.h"
+#include "model/RecordListLabels.h"
+#include "model/RecordProviders.h"
 #include "model/RecordSettings.h"
-#include "model/SerieItem.h"
+#include "model/RecordThumbnail.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "settings/ScannerSettings.h"
@@ -22,18 +24,6 @@
 #include <atomic>
 
 namespace {
-
-std::function<void(const platform::Error &)> &offlinePresenter()
-{
-    static std::function<void(const platform::Error &)> presenter;
-    return presenter;
-}
-
-std::mutex &presenterMutex()
-{
-    static std::mutex m;
-    return m;
-}
 
 QDateTime dateFromSeconds(double seconds)
 {
@@ -107,28 +97,13 @@ CollectionItemPtr CollectionItem::initWithServiceId(const QString &serviceId)
 CollectionItemPtr CollectionItem::collectionItemWithElementType(const QString &elementType,
                                                                 const QString &serviceID)
 {
-    if (elementType == QLatin1String("DiscTitle"))
-        return DiscItem::discTitleWithServiceId(serviceID);
-    if (elementType == QLatin1String("TVSeries"))
-        return SerieItem::serieWithServiceId(serviceID);
-    if (elementType == QLatin1String("Movie"))
-        return MovieItem::movieItemWithServiceId(serviceID);
-    return nullptr;
+    return RecordKinds::recordWithElementType(elementType, serviceID);
 }
 
 CollectionItemPtr CollectionItem::makeRecordOfClass(const QString &className)
 {
-    if (className == QLatin1String("DiscItem"))
-        return DiscItem::create();
-    if (className == QLatin1String("MovieItem"))
-        return MovieItem::create();
-    if (className == QLatin1String("SerieItem"))
-        return SerieItem::create();
-    if (className == QLatin1String("EpisodeItem"))
-        return EpisodeItem::create();
-    if (className == QLatin1String("CollectionItem"))
-        return CollectionItemPtr(new CollectionItem);
-    return nullptr;
+    return className == QLatin1String("CollectionItem") ? CollectionItemPtr(new CollectionItem)
+                                                        : RecordKinds::recordOfClass(className);
 }
 
 CollectionItemPtr CollectionItem::makeEmpty() const
@@ -296,16 +271,7 @@ bool CollectionItem::setCreationDiscTitleProperty(const QString &name, const Col
 
 int CollectionItem::discType() const
 {
-    const QString name = value(QStringLiteral("disc_item_type_name")).toString();
-    if (name == QLatin1String("DVD"))
-        return 1;
-    if (name == QLatin1String("HD DVD"))
-        return 2;
-    if (name == QLatin1String("Blu-ray"))
-        return 3;
-    if (name == QLatin1String("4K Ultra HD"))
-        return 4;
-    return 0;
+    return RecordKinds::discTypeOfName(value(QStringLiteral("disc_item_type_name")).toString());
 }
 
 QDateTime CollectionItem::dateValue(const QString &key) const
@@ -361,24 +327,14 @@ bool CollectionItem::isOfflineShowError(bool show) const
 {
     if (!serviceId().startsWith(QLatin1String("OFFLINE")))
         return false;
-    if (show) {
-        const platform::Error error(QStringLiteral("kFVNetworkManagerErrorDomain"), 5,
-                                    platform::localized(QStringLiteral("You can't perform this action to offline title")));
-        std::function<void(const platform::Error &)> presenter;
-        {
-            std::lock_guard lock(presenterMutex());
-            presenter = offlinePresenter();
-        }
-        if (presenter)
-            presenter(error);
-    }
+    if (show)
+        RecordProviders::presentOfflineError();
     return true;
 }
 
 void CollectionItem::setOfflineErrorPresenter(std::function<void(const platform::Error &)> presenter)
 {
-    std::lock_guard lock(presenterMutex());
-    offlinePresenter() = std::move(presenter);
+    RecordProviders::setOfflineErrorPresenter(std::move(presenter));
 }
 
 bool CollectionItem::isInDatabase() const
@@ -430,40 +386,16 @@ bool CollectionItem::setRecordProperty(const QString &, const CollectionItemPtr 
     return false;
 }
 
-namespace {
-
-std::mutex &userProviderMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-std::function<std::shared_ptr<User>()> &userProvider()
-{
-    static std::function<std::shared_ptr<User>()> provider;
-    return provider;
-}
-
-} // namespace
-
 void CollectionItem::setLoggedInUserProvider(std::function<std::shared_ptr<User>()> provider)
 {
-    std::lock_guard lock(userProviderMutex());
-    userProvider() = std::move(provider);
+    RecordProviders::setLoggedInUserProvider(std::move(provider));
 }
 
 std::shared_ptr<User> CollectionItem::user() const
 {
     QMutexLocker lock(&m_lock);
-    if (!m_user) {
-        std::function<std::shared_ptr<User>()> provider;
-        {
-            std::lock_guard providerLock(userProviderMutex());
-            provider = userProvider();
-        }
-        if (provider)
-            m_user = provider();
-    }
+    if (!m_user)
+        m_user = RecordProviders::loggedInUser();
     return m_user;
 }
 
@@ -493,29 +425,7 @@ CollectionItemList CollectionItem::episodesOnDiscWithInfo(const CollectionItemLi
                                                           const QVariantList &info,
                                                           bool shouldRemoveNotFound)
 {
-    if (info.isEmpty())
-        return list;
-    CollectionItemList result;
-    for (const CollectionItemPtr &item : list) {
-        auto episode = std::dynamic_pointer_cast<EpisodeItem>(item);
-        if (!episode) {
-            result.append(item);
-            continue;
-        }
-        bool onDisc = false;
-        for (const QVariant &entry : info) {
-            const QVariantMap e = entry.toMap();
-            if (e.value(QStringLiteral("season_number")).toLongLong() == episode->seasonNumber().toLongLong()
-                && e.value(QStringLiteral("episode_number")).toLongLong() == episode->episodeNumber().toLongLong()) {
-                onDisc = true;
-                break;
-            }
-        }
-        episode->setIsDiscConnected(onDisc);
-        if (onDisc || !shouldRemoveNotFound)
-            result.append(item);
-    }
-    return result;
+    return DiscContents::episodesOnDisc(list, info, shouldRemoveNotFound);
 }
 
 CompletenessInfo CollectionItem::generateCompletenessInfo()
@@ -530,15 +440,7 @@ QString CollectionItem::completenessString() const
 
 QVariantList CollectionItem::parsedDunePaths(const QString &text)
 {
-    QVariantList paths;
-    if (text.isEmpty())
-        return paths;
-    const QStringList parts = text.split(QStringLiteral("##"));
-    for (qsizetype i = 0; i + 2 < parts.size(); i += 3)
-        paths.append(QVariantMap{{QStringLiteral("name"), parts[i]},
-                                 {QStringLiteral("type"), parts[i + 1]},
-                                 {QStringLiteral("path"), parts[i + 2]}});
-    return paths;
+    return DiscContents::parsedDunePaths(text);
 }
 
 
@@ -569,54 +471,17 @@ void CollectionItem::turnIntoFaultHard(bool hard)
 
 QString CollectionItem::collectionItemDiscTypeImageForDiscType(int discType, bool doubleSize, bool boxSet, bool is3D)
 {
-    static const char *const names[] = {"DVD", "HDDVD", "BluRay", "4KUltraHD"};
-    if (discType < 1 || discType > 4)
-        return {};
-    QString name = QStringLiteral("CollectionItemType") + QLatin1String(names[discType - 1]);
-    if (discType == 3 && is3D)
-        name += QLatin1String("3D");
-    if (boxSet)
-        name += QLatin1String("BoxSet");
-    if (doubleSize)
-        name += QLatin1String("Big");
-    return name;
+    return RecordKinds::discTypeImage(discType, doubleSize, boxSet, is3D);
 }
 
 QString CollectionItem::collectionItemTypeImageForType(const QString &type, bool doubleSize, bool isSerie)
 {
-    static const QHash<QString, QString> byType = {
-        {QStringLiteral("Digital Copy"), QStringLiteral("CollectionItemTypeMovieDigitalCopy")},
-        {QStringLiteral("LaserDisc"), QStringLiteral("CollectionItemTypeMovieLaserDisc")},
-        {QStringLiteral("Amazon Instant Video"), QStringLiteral("CollectionItemTypeMovieAmazon")},
-        {QStringLiteral("iTunes"), QStringLiteral("CollectionItemTypeMovieItunes")},
-        {QStringLiteral("Netflix"), QStringLiteral("CollectionItemTypeMovieNetflix")},
-        {QStringLiteral("UltraViolet"), QStringLiteral("CollectionItemTypeMovieUltraViolet")},
-        {QStringLiteral("UMD"), QStringLiteral("CollectionItemTypeMovieUMD")},
-        {QStringLiteral("VHS"), QStringLiteral("CollectionItemTypeMovieVHS")},
-        {QStringLiteral("Video CD"), QStringLiteral("CollectionItemTypeMovieVideoCD")},
-        {QStringLiteral("Vudu"), QStringLiteral("CollectionItemTypeMovieVudu")},
-        {QStringLiteral("Google Play"), QStringLiteral("CollectionItemTypeMovieGooglePlay")},
-        {QStringLiteral("Movies Anywhere"), QStringLiteral("CollectionItemTypeMovieMoviesAnywhere")},
-    };
-    QString name = isSerie ? QStringLiteral("CollectionItemTypeSerie") : QStringLiteral("CollectionItemTypeMovie");
-    if (!type.isEmpty() && byType.contains(type))
-        name = byType.value(type);
-    if (doubleSize)
-        name += QLatin1String("Big");
-    return name;
+    return RecordKinds::typeImage(type, doubleSize, isSerie);
 }
 
 CollectionItemList CollectionItem::withCreationDisc(const QVariant &stored, const CollectionItemPtr &creation)
 {
-    CollectionItemList list = recordList(stored);
-    if (!creation)
-        return list;
-    const bool present = std::any_of(list.begin(), list.end(), [&](const CollectionItemPtr &disc) {
-        return disc->serviceId() == creation->serviceId();
-    });
-    if (!present)
-        list.append(creation);
-    return list;
+    return DiscContents::withCreationDisc(stored, creation);
 }
 
 platform::Status CollectionItem::requireServiceId() const
@@ -626,4 +491,55 @@ platform::Status CollectionItem::requireServiceId() const
     platform::logLine(QStringLiteral("no service id"));
     return platform::Error(QStringLiteral("API"), missingServiceIdCode,
                            platform::localized(QStringLiteral("This title has no id on the service.")));
+}
+
+// ---- parts kept by their own classes
+
+void CollectionItem::setThumbnailLoadedCallback(ThumbnailLoadedCallback callback)
+{
+    RecordThumbnail::setLoadedCallback(*this, std::move(callback));
+}
+
+void CollectionItem::loadThumbnailIfNeeded(bool doubleSize)
+{
+    RecordThumbnail::loadIfNeeded(*this, doubleSize);
+}
+
+QString CollectionItem::listCustomizationKeyForType(qint64 slot) const
+{
+    return RecordListLabels::customizationKey(itemType(), slot);
+}
+
+QString CollectionItem::defaultsValuesKey() const
+{
+    return RecordListLabels::defaultsValuesKey(itemType());
+}
+
+QString CollectionItem::defaultValueForKey(const QString &key) const
+{
+    return RecordListLabels::defaultValue(itemType(), key);
+}
+
+QString CollectionItem::listLabelTextTopWithForceDefaultKeys(bool force) const
+{
+    return listLabelTextTopWithUpperRowFirstSelectorStr(std::nullopt, std::nullopt, force);
+}
+
+QString CollectionItem::listLabelTextTopWithUpperRowFirstSelectorStr(const std::optional<QString> &first,
+                                                                     const std::optional<QString> &second,
+                                                                     bool force) const
+{
+    return RecordListLabels::text(*this, 0, first, second, force);
+}
+
+QString CollectionItem::listLabelTextBottomWithForceDefaultKeys(bool force) const
+{
+    return listLabelTextBottomWithLowerRowFirstSelectorStr(std::nullopt, std::nullopt, force);
+}
+
+QString CollectionItem::listLabelTextBottomWithLowerRowFirstSelectorStr(const std::optional<QString> &first,
+                                                                        const std::optional<QString> &second,
+                                                                        bool force) const
+{
+    return RecordListLabels::text(*this, 3, first, second, force);
 }

@@ -248,7 +248,7 @@ public:
     bool isChecked() const;
     void setIsChecked(bool checked);
 
-    // The small list image of a search or friend result (CollectionItemThumbnail.cpp), kept in
+    // The small list image of a search or friend result (RecordThumbnail), kept in
     // `userInfo` under thumbnailKey once loaded. The callback runs on the main queue with the
     // image (null when none could be had) and whether it was already loaded; it is not copied.
     static inline const QString thumbnailKey = QStringLiteral("FVCollectionItemUserInfoKeyImageThumbnail");
@@ -375,7 +375,7 @@ public:
     }
 
     // Covers (CoverFiles: the record's files; CoverDisplay: display covers, class-wide) and
-    // backdrops (CollectionItemBackdrops.cpp). Files lie in the record's folder under the covers
+    // backdrops (RecordBackdrops). Files lie in the record's folder under the covers
     // folder: "<id>_front_<size>.jpg", "<id>_back_<size>.jpg" and "<id>_<hash>_backdrop.jpg".
     // Display requests, cancels and cache removals are made on the main thread; callbacks come on
     // the main thread.
@@ -473,7 +473,7 @@ public:
     void removeCoversIfNeeded();
     QString groupNameLocalized() const;
 
-    // List-row labels (RecordListLabels.cpp): two values chosen per kind in the settings (or the
+    // List-row labels (RecordListLabels): two values chosen per kind in the settings (or the
     // built-in defaults with force) joined by the chosen separator. A name passed explicitly
     // replaces that slot's choice.
     QString listLabelTextTop() const { return listLabelTextTopWithForceDefaultKeys(false); }
@@ -531,6 +531,8 @@ protected:
 private:
     // The personal fields keep to the record's own conversions and lock.
     friend class PersonalData;
+    // The thumbnail download marks its progress in the user info under the lock.
+    friend class RecordThumbnail;
 
     // Turns a row into the data map; callers hold the lock.
     void materializeRow() const;

@@ -122,3 +122,8 @@ QString CollectionItem::alsoKnownAsText() const
 {
     return RecordDisplay::alsoKnownAsText(*this);
 }
+
+QString CollectionItem::groupNameLocalized() const
+{
+    return RecordDisplay::groupNameLocalized(*this);
+}

@@ -3,6 +3,8 @@
 #include "database/RecordRow.h"
 #include "model/RecordSettings.h"
 #include "platform/foundation/Localization.h"
+#include "settings/GroupConfiguration.h"
+#include "settings/ListViewSettings.h"
 
 #include <QByteArrayView>
 #include <QLocale>
@@ -278,4 +280,20 @@ QString RecordDisplay::alsoKnownAsText(const CollectionItem &item)
     if (!isText(v))
         return {};
     return platform::localized(QStringLiteral("Also known as '%@'")).replace(QStringLiteral("%@"), v.toString());
+}
+
+QString RecordDisplay::groupNameLocalized(const CollectionItem &item)
+{
+    const QString internal = item.groupNameInternal();
+    const QString name = item.groupName();
+    if (internal.isEmpty() || name.isEmpty())
+        return {};
+    for (const GroupConfigurationPtr &configuration : ListViewSettings::shared().groupsConfigurations()) {
+        if (configuration && configuration->serviceName() == internal) {
+            if (configuration->customName())
+                return *configuration->customName();
+            break;
+        }
+    }
+    return platform::localized(name, QStringLiteral("Database"));
 }

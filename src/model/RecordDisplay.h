@@ -32,6 +32,9 @@ public:
     // The same of the "_rating" and "rating" values (a row's own).
     static QVariant conclusiveRating(const QVariant &personal, const QVariant &service);
     static QString conclusiveGroups(const CollectionItem &item);
+    // The group's custom name when the user gave one, else its name translated; empty without
+    // a group.
+    static QString groupNameLocalized(const CollectionItem &item);
     static QString searchDetailsLine(const CollectionItem &item);
     static QString alsoKnownAsText(const CollectionItem &item);
 };

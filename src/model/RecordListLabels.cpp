@@ -1,4 +1,5 @@
-// The two small label lines of a record's list row.
+#include "model/RecordListLabels.h"
+
 #include "model/CollectionItem.h"
 
 #include "platform/foundation/PropertyList.h"
@@ -56,18 +57,18 @@ QString valueText(const QVariant &value)
 
 } // namespace
 
-QString CollectionItem::listCustomizationKeyForType(qint64 slot) const
+QString RecordListLabels::customizationKey(CollectionItemType type, qint64 slot)
 {
-    const QString prefix = kindPrefix(itemType());
+    const QString prefix = kindPrefix(type);
     if (prefix.isEmpty())
         return {};
     const qint64 index = slot >= 1 && slot <= 5 ? slot : 0;
     return prefix + QLatin1String(kSlotNames[index]);
 }
 
-QString CollectionItem::defaultsValuesKey() const
+QString RecordListLabels::defaultsValuesKey(CollectionItemType type)
 {
-    switch (itemType()) {
+    switch (type) {
     case CollectionItemType::DiscTitle:
         return QStringLiteral("discItem");
     case CollectionItemType::Movie:
@@ -79,22 +80,20 @@ QString CollectionItem::defaultsValuesKey() const
     }
 }
 
-QString CollectionItem::defaultValueForKey(const QString &key) const
+QString RecordListLabels::defaultValue(CollectionItemType type, const QString &key)
 {
-    const QString section = defaultsValuesKey();
+    const QString section = defaultsValuesKey(type);
     if (section.isEmpty())
         return {};
     return builtInDefaults().value(section).toMap().value(key).toString();
 }
 
-namespace {
-
-QString labelText(const CollectionItem &item, qint64 firstSlot, std::optional<QString> first,
-                  std::optional<QString> second, bool force)
+QString RecordListLabels::text(const CollectionItem &item, qint64 firstSlot, std::optional<QString> first,
+                               std::optional<QString> second, bool force)
 {
     const auto chosenName = [&](qint64 slot) {
-        const QString key = item.listCustomizationKeyForType(slot);
-        return force ? item.defaultValueForKey(key) : storedSetting(key).toString();
+        const QString key = customizationKey(item.itemType(), slot);
+        return force ? defaultValue(item.itemType(), key) : storedSetting(key).toString();
     };
     if (!first)
         first = chosenName(firstSlot);
@@ -106,34 +105,8 @@ QString labelText(const CollectionItem &item, qint64 firstSlot, std::optional<QS
     const QString firstText = valueOf(*first);
     const QString secondText = valueOf(*second);
     // The separator is always the user's, also with force.
-    const QVariant separator = storedSetting(item.listCustomizationKeyForType(firstSlot + 2));
+    const QVariant separator = storedSetting(customizationKey(item.itemType(), firstSlot + 2));
     if (firstText.isEmpty() || secondText.isEmpty())
         return firstText + secondText;
     return firstText + (separator.isValid() ? separator.toString() : QStringLiteral(" ")) + secondText;
-}
-
-} // namespace
-
-QString CollectionItem::listLabelTextTopWithForceDefaultKeys(bool force) const
-{
-    return listLabelTextTopWithUpperRowFirstSelectorStr(std::nullopt, std::nullopt, force);
-}
-
-QString CollectionItem::listLabelTextTopWithUpperRowFirstSelectorStr(const std::optional<QString> &first,
-                                                                     const std::optional<QString> &second,
-                                                                     bool force) const
-{
-    return labelText(*this, 0, first, second, force);
-}
-
-QString CollectionItem::listLabelTextBottomWithForceDefaultKeys(bool force) const
-{
-    return listLabelTextBottomWithLowerRowFirstSelectorStr(std::nullopt, std::nullopt, force);
-}
-
-QString CollectionItem::listLabelTextBottomWithLowerRowFirstSelectorStr(const std::optional<QString> &first,
-                                                                        const std::optional<QString> &second,
-                                                                        bool force) const
-{
-    return labelText(*this, 3, first, second, force);
 }

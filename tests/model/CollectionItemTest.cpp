@@ -8,6 +8,9 @@
 #include "platform/foundation/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
+#include <QStringList>
+#include <memory>
+
 using platform::SettingsStore;
 
 class CollectionItemTest : public filvano::test::TestEnvironment {
@@ -217,6 +220,36 @@ TEST_F(CollectionItemTest, OfflineIdsAlertOnlyWhenAsked)
     EXPECT_EQ(alerts, 1);
     EXPECT_FALSE(DiscItem::discTitleWithServiceId("offline123")->isOfflineShowError(true));
     EXPECT_FALSE(DiscItem::create()->isOffline());
+    CollectionItem::setOfflineErrorPresenter({});
+}
+
+// A provider or presenter is called outside the lock it is kept under: one that reads records or
+// installs another (the sign-in screen does both) would otherwise never return.
+TEST_F(CollectionItemTest, ProvidersMayReadRecordsAndReplaceThemselves)
+{
+    auto signedIn = std::make_shared<int>(0);
+    const auto user = std::shared_ptr<User>(signedIn, reinterpret_cast<User *>(signedIn.get()));
+    auto other = DiscItem::discTitleWithServiceId("D2");
+    int depth = 0;
+    CollectionItem::setLoggedInUserProvider([&]() -> std::shared_ptr<User> {
+        if (++depth == 1) {
+            EXPECT_EQ(other->user(), user);
+        }
+        return user;
+    });
+    EXPECT_EQ(DiscItem::discTitleWithServiceId("D1")->user(), user);
+    EXPECT_EQ(depth, 2);
+    CollectionItem::setLoggedInUserProvider(nullptr);
+
+    QStringList shown;
+    CollectionItem::setOfflineErrorPresenter([&](const platform::Error &) {
+        shown << "first";
+        CollectionItem::setOfflineErrorPresenter([&](const platform::Error &) { shown << "second"; });
+    });
+    auto offline = DiscItem::discTitleWithServiceId("OFFLINE1");
+    offline->isOfflineShowError(true);
+    offline->isOfflineShowError(true);
+    EXPECT_EQ(shown, (QStringList{"first", "second"}));
     CollectionItem::setOfflineErrorPresenter({});
 }
 

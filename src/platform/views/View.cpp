@@ -2,33 +2,27 @@
 
 #include "platform/views/GestureDispatcher.h"
 #include "platform/views/GestureRecognizer.h"
+#include "platform/views/ScrolledPixels.h"
 #include "platform/views/Touch.h"
-#include "platform/views/ViewController.h"
 #include "platform/views/ViewAnimator.h"
-#include "platform/views/ViewOpacityEffect.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/ViewGeometry.h"
+#include "platform/views/ViewPainter.h"
 
+#include <QEvent>
 #include <QList>
+#include <QMetaObject>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QString>
 #include <QWidget>
 #include <QtMath>
 #include <algorithm>
-#include <typeinfo>
 #include <utility>
 
 namespace platform {
 
 namespace {
-
-QRect pixelRect(const QRectF &rect)
-{
-    // Round the edges, not the size, so neighbouring views keep sharing an edge.
-    const int left = qRound(rect.left());
-    const int top = qRound(rect.top());
-    return QRect(left, top, qMax(0, qRound(rect.right()) - left), qMax(0, qRound(rect.bottom()) - top));
-}
-
-const QColor kSystemTint(0, 122, 255);
 
 // Each subview placed again marks its old and new place, and Qt merges every rectangle into one
 // region as it comes: over a wall of two hundred cells that cost as much as painting them. Once
@@ -72,8 +66,7 @@ View::View(const QRectF &frame, QWidget *parent) : QWidget(parent), m_frame(fram
 View::~View()
 {
     ViewAnimator::forget(this);
-    if (m_scrolledPixelsWait)
-        forgetScrolledPixels();
+    ScrolledPixels::forget(*this);
     if (auto *superview = this->superview()) {
         superview->m_subviews.removeAll(this);
         superview->updateClipMask();
@@ -105,7 +98,7 @@ void View::setBounds(const QRectF &bounds)
     if (bounds.topLeft() != m_boundsOrigin) {
         const QPointF oldOrigin = m_boundsOrigin;
         m_boundsOrigin = bounds.topLeft();
-        if (frame.size() != m_frame.size() || !scrollDrawnSubviews(oldOrigin)) {
+        if (frame.size() != m_frame.size() || !ScrolledPixels::scroll(*this, oldOrigin)) {
             markWholeForRepaint(this);
             repositionSubviews();
         }
@@ -138,38 +131,11 @@ void View::applyPresentationFrame(const QRectF &frame)
 void View::applyPresentationTransform(const QTransform &transform)
 {
     if (m_transformScalesSubtree && m_presentationTransform.isIdentity() && !transform.isIdentity())
-        beginSnapshot();
+        ViewPainter::beginSnapshot(*this);
     m_presentationTransform = transform;
     updateGeometryFromPresentation();
     if (transform.isIdentity())
-        endSnapshot();
-}
-
-void View::beginSnapshot()
-{
-    m_snapshot = grab();
-    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child->isVisibleTo(this)) {
-            m_hiddenForSnapshot.append(child);
-            child->setVisible(false);
-        }
-    }
-    updateOpaquePainting();
-    update();
-}
-
-void View::endSnapshot()
-{
-    if (m_snapshot.isNull())
-        return;
-    m_snapshot = QPixmap();
-    for (const QPointer<QWidget> &child : std::as_const(m_hiddenForSnapshot)) {
-        if (child)
-            child->setVisible(true);
-    }
-    m_hiddenForSnapshot.clear();
-    updateOpaquePainting();
-    update();
+        ViewPainter::endSnapshot(*this);
 }
 
 QRect View::drawnGeometry() const
@@ -177,12 +143,8 @@ QRect View::drawnGeometry() const
     QRectF shown = m_presentationFrame;
     if (auto *superview = this->superview())
         shown.translate(-superview->m_boundsOrigin);
-    if (!m_presentationTransform.isIdentity()) {
-        const QPointF c = shown.center();
-        QTransform around = QTransform::fromTranslate(-c.x(), -c.y()) * m_presentationTransform
-                            * QTransform::fromTranslate(c.x(), c.y());
-        shown = around.mapRect(shown);
-    }
+    if (!m_presentationTransform.isIdentity())
+        shown = transformAround(m_presentationTransform, shown.center()).mapRect(shown);
     return pixelRect(shown);
 }
 
@@ -197,7 +159,7 @@ void View::updateGeometryFromPresentation()
     // animation moves: views moving past each other on the same frame leave pixels not yet
     // painted where Qt copies from (a cell sliding over another showed a piece of it).
     const bool opaqueMove = m_appliedGeometry != geometry()
-                            && (isOpaqueUnderScrolledPixels()
+                            && (ScrolledPixels::isOpaqueUnder(*this)
                                 || (testAttribute(Qt::WA_OpaquePaintEvent) && ViewAnimator::isAnimating(this)));
     if (opaqueMove)
         setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -220,39 +182,15 @@ void View::repositionSubviews()
 void View::autoresizeSubviews(const QSizeF &oldSize)
 {
     for (View *sub : std::as_const(m_subviews)) {
-        const AutoresizingMask mask = sub->m_autoresizing;
-        if (mask == AutoresizingNone)
-            continue;
-        const QRectF f = sub->m_frame;
-        // A view that had no size yet in a direction (a container a cell places later) gives
-        // its subviews' margins nothing to measure against: they count from the subview's far
-        // edge then, so one made at the view's empty bounds fills it once it is sized, and one
-        // already given its final extent keeps it.
-        const double oldWidth = oldSize.width() > 0 ? oldSize.width() : qMax(0.0, f.right());
-        const double oldHeight = oldSize.height() > 0 ? oldSize.height() : qMax(0.0, f.bottom());
-        const double dw = m_frame.width() - oldWidth;
-        const double dh = m_frame.height() - oldHeight;
-        auto distribute = [](double delta, bool before, bool size, bool after, double &origin, double &extent) {
-            const int parts = int(before) + int(size) + int(after);
-            if (parts == 0)
-                return;
-            const double share = delta / parts;
-            if (before)
-                origin += share;
-            if (size)
-                extent = qMax(0.0, extent + share);
-        };
-        double x = f.x(), y = f.y(), w = f.width(), h = f.height();
-        distribute(dw, mask & FlexibleLeftMargin, mask & FlexibleWidth, mask & FlexibleRightMargin, x, w);
-        distribute(dh, mask & FlexibleTopMargin, mask & FlexibleHeight, mask & FlexibleBottomMargin, y, h);
-        sub->setFrame(QRectF(x, y, w, h));
+        if (sub->m_autoresizing != AutoresizingNone)
+            sub->setFrame(autoresizedFrame(sub->m_frame, sub->m_autoresizing, oldSize, m_frame.size()));
     }
 }
 
 void View::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if ((event->oldSize().width() < 2 || event->oldSize().height() < 2) != isThinnerThanAPixel())
+    if ((event->oldSize().width() < 2 || event->oldSize().height() < 2) != ViewPainter::isThinnerThanAPixel(*this))
         updateOpaquePainting();
     if (m_applyingGeometry || ViewAnimator::isAnimating(this) || event->size() == m_appliedGeometry.size())
         return;
@@ -280,130 +218,12 @@ void View::moveEvent(QMoveEvent *event)
     m_presentationFrame = m_frame;
 }
 
-// ---- appearance
-
-void View::setAlpha(double alpha)
+bool View::event(QEvent *event)
 {
-    alpha = qBound(0.0, alpha, 1.0);
-    m_alpha = alpha;
-    if (!ViewAnimator::animateChange(this, ViewAnimator::Property::Alpha, m_presentationAlpha, alpha))
-        applyPresentationAlpha(alpha);
-}
-
-void View::applyPresentationAlpha(double alpha)
-{
-    m_presentationAlpha = alpha;
-    const bool wasTranslucent = graphicsEffect() != nullptr;
-    if (alpha >= 1.0) {
-        if (graphicsEffect())
-            setGraphicsEffect(nullptr);
-    } else {
-        auto *effect = dynamic_cast<ViewOpacityEffect *>(graphicsEffect());
-        if (!effect) {
-            effect = new ViewOpacityEffect(this);
-            setGraphicsEffect(effect);
-        }
-        effect->setOpacity(alpha);
-    }
-    updateOpaquePainting();
-    if (wasTranslucent != (graphicsEffect() != nullptr))
-        updateOpaquePaintingOfSubviews();
-    // A fully transparent view and its subviews show nothing: Qt then leaves them out of
-    // painting instead of opening a painter for the opacity effect of each.
-    const bool shown = alpha > 0;
-    if (!isWindow() && testAttribute(Qt::WA_ForceUpdatesDisabled) == shown)
-        setUpdatesEnabled(shown);
-    // A view that is practically transparent lets touches through, as does a disabled one.
-    setAttribute(Qt::WA_TransparentForMouseEvents, !m_userInteractionEnabled || alpha < 0.01);
-    if (View *superview = this->superview())
-        superview->subviewDrawnStateDidChange(this);
-}
-
-void View::setHidden(bool hidden)
-{
-    m_hidden = hidden;
-    if (hidden)
-        hideWidget();
-    else if (parentWidget())
-        QWidget::setVisible(true);
-}
-
-void View::hideWidget()
-{
-    // A transparent view has its updates off, and Qt then leaves the place it was drawn at
-    // unpainted when it hides it: a view turned transparent at once and hidden before the next
-    // paint (a cell faded out inside an instant update, back in its pool) stayed on screen.
-    const bool updatesOff = !isWindow() && testAttribute(Qt::WA_ForceUpdatesDisabled);
-    if (updatesOff)
-        setUpdatesEnabled(true);
-    QWidget::setVisible(false);
-    if (updatesOff)
-        setUpdatesEnabled(false);
-}
-
-void View::setBackgroundColor(const QColor &color)
-{
-    m_backgroundColor = color;
-    QColor from = m_presentationBackground.isValid() ? m_presentationBackground : QColor(color.red(), color.green(), color.blue(), 0);
-    if (!ViewAnimator::animateChange(this, ViewAnimator::Property::Background, from, color))
-        applyPresentationBackground(color);
-}
-
-void View::applyPresentationBackground(const QColor &color)
-{
-    m_presentationBackground = color;
-    updateOpaquePainting();
-    update();
-}
-
-bool View::isTintDimmed() const
-{
-    for (const View *view = this; view; view = view->superview()) {
-        if (view->m_tintAdjustmentMode != TintAdjustmentMode::Automatic)
-            return view->m_tintAdjustmentMode == TintAdjustmentMode::Dimmed;
-    }
-    return false;
-}
-
-void View::setTintAdjustmentMode(TintAdjustmentMode mode)
-{
-    if (m_tintAdjustmentMode == mode)
-        return;
-    m_tintAdjustmentMode = mode;
-    notifyTintChanged();
-}
-
-QColor View::tintColor() const
-{
-    if (isTintDimmed())
-        return QColor(128, 128, 128);
-    for (const View *view = this; view; view = view->superview()) {
-        if (view->m_tintColor)
-            return *view->m_tintColor;
-        const QColor fromAppearance = view->appearanceTintColor();
-        if (fromAppearance.isValid())
-            return fromAppearance;
-    }
-    return kSystemTint;
-}
-
-void View::setTintColor(const std::optional<QColor> &color)
-{
-    if (m_tintColor == color)
-        return;
-    m_tintColor = color;
-    notifyTintChanged();
-}
-
-void View::notifyTintChanged()
-{
-    tintColorDidChange();
-    Q_EMIT tintColorChanged();
-    update();
-    for (View *sub : std::as_const(m_subviews)) {
-        if (!sub->m_tintColor)
-            sub->notifyTintChanged();
-    }
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::UpdateRequest && isWindow())
+        ScrolledPixels::windowPainted(*this);
+    return handled;
 }
 
 // ---- hierarchy
@@ -424,9 +244,9 @@ void View::attachSubview(View *view, int index)
         view->markAncestorsNeedLayout();
     view->updateGeometryFromPresentation();
     view->QWidget::setVisible(!view->m_hidden);
-    if (view->isUnderTranslucentAncestor()) {
-        view->updateOpaquePainting();
-        view->updateOpaquePaintingOfSubviews();
+    if (ViewPainter::isUnderTranslucentAncestor(*view)) {
+        ViewPainter::updateOpaquePainting(*view);
+        ViewPainter::updateOpaquePaintingOfSubviews(*view);
     }
     restack();
     updateClipMask();
@@ -495,11 +315,22 @@ void View::removeFromSuperview()
         return;
     if (old)
         old->m_subviews.removeAll(this);
-    hideWidget();
+    ViewPainter::hide(*this);
     setParent(nullptr);
     if (old)
         old->updateClipMask();
     didMoveToSuperview();
+}
+
+View *View::viewWithTag(int tag)
+{
+    if (m_tag == tag)
+        return this;
+    for (View *sub : std::as_const(m_subviews)) {
+        if (View *found = sub->viewWithTag(tag))
+            return found;
+    }
+    return nullptr;
 }
 
 bool View::isDescendantOf(const View *view) const

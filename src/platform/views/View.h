@@ -236,9 +236,6 @@ protected:
     // subclasses that paint differently ask again with updateOpaquePainting().
     virtual bool paintsOpaqueBackground() const { return true; }
     void updateOpaquePainting();
-    bool isUnderTranslucentAncestor() const;
-    bool isThinnerThanAPixel() const;
-    void updateOpaquePaintingOfSubviews();
 
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -249,26 +246,18 @@ private:
     friend class ViewAnimatorAccess;
     friend class DeferredPlacement;
     friend class LayerAnimationAccess;
+    // Parts of the view kept in classes of their own: how it is drawn, and how a scroll moves
+    // what it drew.
+    friend class ScrolledPixels;
+    friend class ViewPainter;
     void applyPresentationFrame(const QRectF &frame);
     void applyPresentationAlpha(double alpha);
     void applyPresentationBackground(const QColor &color);
     void applyPresentationTransform(const QTransform &transform);
     void updateGeometryFromPresentation();
-    void hideWidget();
-    void beginSnapshot();
-    void endSnapshot();
     void repositionSubviews();
     QRect drawnGeometry() const;
-    bool scrollDrawnSubviews(const QPointF &oldOrigin);
-    bool canScrollDrawnPixels(const QPoint &delta) const;
-    bool isUnderScrolledPixels() const;
-    // An opaque view under pixels a scroll moved, which Qt must not copy when it moves.
-    bool isOpaqueUnderScrolledPixels() const;
-    void forgetScrolledPixels();
     void autoresizeSubviews(const QSizeF &oldSize);
-    void paintSubviewShadows(QPainter &painter);
-    bool hasSubviewShadows() const;
-    bool paintsNothing() const;
     void attachSubview(View *view, int index);
     void restack();
     void scheduleLayout();

@@ -1,5 +1,7 @@
 #include "platform/views/View.h"
 
+#include "platform/views/ViewGeometry.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
@@ -40,13 +42,8 @@ bool View::pointInside(const QPointF &point) const
 QPointF View::convertPointFromSuperviewAsDrawn(const QPointF &point) const
 {
     QPointF p = point;
-    if (!m_presentationTransform.isIdentity()) {
-        // The transform acts around the drawn frame's centre.
-        const QPointF c = m_presentationFrame.center();
-        const QTransform around = QTransform::fromTranslate(-c.x(), -c.y()) * m_presentationTransform
-                                  * QTransform::fromTranslate(c.x(), c.y());
-        p = around.inverted().map(p);
-    }
+    if (!m_presentationTransform.isIdentity())
+        p = transformAround(m_presentationTransform, m_presentationFrame.center()).inverted().map(p);
     return p - m_presentationFrame.topLeft() + m_boundsOrigin;
 }
 

@@ -1,8 +1,9 @@
+#include "platform/views/ScrolledPixels.h"
+
 #include "platform/views/View.h"
-
 #include "platform/views/ViewAnimator.h"
+#include "platform/views/ViewPainter.h"
 
-#include <QEvent>
 #include <QGraphicsEffect>
 #include <QList>
 #include <QPoint>
@@ -16,8 +17,6 @@
 #include <QtGlobal>
 #include <utility>
 
-// How a scroll moves the pixels already drawn with the subviews, and what waits for the next
-// paint after it.
 namespace platform {
 
 namespace {
@@ -85,45 +84,56 @@ void repaintOpaqueBeneath(QWidget *widget, const QRect &area)
 
 } // namespace
 
-void View::forgetScrolledPixels()
+
+void ScrolledPixels::forget(View &view)
 {
-    scrolledUnpainted().removeAll(this);
+    if (view.m_scrolledPixelsWait)
+        scrolledUnpainted().removeAll(&view);
 }
 
-bool View::isOpaqueUnderScrolledPixels() const
+bool ScrolledPixels::isOpaqueUnder(const View &view)
 {
-    return !scrolledUnpainted().isEmpty() && testAttribute(Qt::WA_OpaquePaintEvent) && isUnderScrolledPixels();
+    return !scrolledUnpainted().isEmpty() && view.testAttribute(Qt::WA_OpaquePaintEvent) && isUnder(view);
 }
 
-bool View::canScrollDrawnPixels(const QPoint &delta) const
+bool ScrolledPixels::isUnder(const View &view)
+{
+    for (const QPointer<View> &scrolled : std::as_const(scrolledUnpainted()))
+        if (scrolled && scrolled != &view && scrolled->isAncestorOf(&view))
+            return true;
+    return false;
+}
+
+bool ScrolledPixels::canScroll(const View &view, const QPoint &delta)
 {
     // A step of a whole view keeps nothing that was drawn.
-    if (delta.isNull() || qAbs(delta.x()) >= width() || qAbs(delta.y()) >= height() || !movesDrawnPixelsWithBounds())
+    if (delta.isNull() || qAbs(delta.x()) >= view.width() || qAbs(delta.y()) >= view.height()
+        || !view.movesDrawnPixelsWithBounds())
         return false;
     // Qt moves drawn pixels only for an opaque widget, and a border or a subview's shadow is
-    // drawn by this view in its own place.
-    if (!testAttribute(Qt::WA_OpaquePaintEvent) || m_borderWidth > 0 || hasSubviewShadows())
+    // drawn by the view in its own place.
+    if (!view.testAttribute(Qt::WA_OpaquePaintEvent) || view.m_borderWidth > 0 || ViewPainter::hasSubviewShadows(view))
         return false;
-    if (!isVisible() || !updatesEnabled() || ViewAnimator::isAnimating(this))
+    if (!view.isVisible() || !view.updatesEnabled() || ViewAnimator::isAnimating(&view))
         return false;
     // A window scaled to fit is drawn through a graphics view, whose scroll moves no children;
     // and only a view window says when its pixels were painted.
-    const QWidget *top = window();
+    const QWidget *top = view.window();
     if (!qobject_cast<const View *>(top) || top->graphicsProxyWidget())
         return false;
-    return !isUnderScrolledPixels();
+    return !isUnder(view);
 }
 
-bool View::scrollDrawnSubviews(const QPointF &oldOrigin)
+bool ScrolledPixels::scroll(View &view, const QPointF &oldOrigin)
 {
-    const QPointF moved = oldOrigin - m_boundsOrigin;
+    const QPointF moved = oldOrigin - view.m_boundsOrigin;
     const QPoint delta(qRound(moved.x()), qRound(moved.y()));
-    if (!canScrollDrawnPixels(delta))
+    if (!canScroll(view, delta))
         return false;
     // A subview standing on the whole bounds (a grid's background) is placed there again and
     // paints everything afresh: the pixels are not worth moving.
-    const QRectF oldBounds(oldOrigin, m_frame.size());
-    for (const View *sub : std::as_const(m_subviews))
+    const QRectF oldBounds(oldOrigin, view.m_frame.size());
+    for (const View *sub : std::as_const(view.m_subviews))
         if (!sub->m_hidden && sub->m_presentationFrame == oldBounds)
             return false;
     // Widgets that are not subviews (the scroll bars) do not move with the content: they go
@@ -131,7 +141,7 @@ bool View::scrollDrawnSubviews(const QPointF &oldOrigin)
     QVarLengthArray<std::pair<QWidget *, QPoint>, 4> staying;
     qsizetype views = 0;
     bool movable = true;
-    for (QObject *child : children()) {
+    for (QObject *child : view.children()) {
         auto *widget = qobject_cast<QWidget *>(child);
         if (!widget || widget->isWindow())
             continue;
@@ -144,69 +154,59 @@ bool View::scrollDrawnSubviews(const QPointF &oldOrigin)
             movable = false;
     }
     // A view parented here by hand is no subview and stays put as well.
-    if (!movable || views != m_subviews.size())
+    if (!movable || views != view.m_subviews.size())
         return false;
     // Qt moves every child by the whole pixels; a subview that does not land where it belongs
     // (a fraction rounded the other way) is placed again afterwards.
     QVarLengthArray<View *, 16> placedAfter;
-    for (View *sub : std::as_const(m_subviews)) {
+    for (View *sub : std::as_const(view.m_subviews)) {
         sub->m_appliedGeometry = sub->geometry().translated(delta);
         if (sub->drawnGeometry() != sub->m_appliedGeometry)
             placedAfter.append(sub);
     }
-    const QVarLengthArray<Overlap, 4> overlaps = overlapsToMaskAway(this);
+    const QVarLengthArray<Overlap, 4> overlaps = overlapsToMaskAway(&view);
     // Far outside any widget: the mask leaves nothing of the sibling for the copy to meet.
     const QRegion away(QRect(-1000000, -1000000, 1, 1));
     for (const Overlap &overlap : overlaps)
         overlap.widget->setMask(away);
-    QWidget::scroll(delta.x(), delta.y());
+    view.QWidget::scroll(delta.x(), delta.y());
     for (const Overlap &overlap : overlaps) {
         if (overlap.mask.isEmpty())
             overlap.widget->clearMask();
         else
             overlap.widget->setMask(overlap.mask);
-        const QWidget *top = window();
-        const QPoint at = overlap.widget->mapTo(top, QPoint()) - mapTo(top, QPoint());
-        repaintOpaqueBeneath(this, QRect(at, overlap.widget->size()));
+        const QWidget *top = view.window();
+        const QPoint at = overlap.widget->mapTo(top, QPoint()) - view.mapTo(top, QPoint());
+        repaintOpaqueBeneath(&view, QRect(at, overlap.widget->size()));
         overlap.widget->update();
     }
-    if (!m_scrolledPixelsWait) {
-        m_scrolledPixelsWait = true;
-        scrolledUnpainted().append(this);
+    if (!view.m_scrolledPixelsWait) {
+        view.m_scrolledPixelsWait = true;
+        scrolledUnpainted().append(&view);
     }
     for (const auto &[widget, pos] : staying)
         widget->move(pos);
-    for (View *sub : std::as_const(m_subviews)) {
+    for (View *sub : std::as_const(view.m_subviews)) {
         if (placedAfter.contains(sub))
             sub->updateGeometryFromPresentation();
         else
-            subviewDrawnStateDidChange(sub);
+            view.subviewDrawnStateDidChange(sub);
     }
     return true;
 }
 
-bool View::isUnderScrolledPixels() const
+void ScrolledPixels::windowPainted(const View &window)
 {
-    for (const QPointer<View> &scrolled : std::as_const(scrolledUnpainted()))
-        if (scrolled && scrolled != this && scrolled->isAncestorOf(this))
-            return true;
-    return false;
-}
-
-bool View::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    // A window's update request paints what waits: the pixels its scrolls moved are whole again.
-    if (event->type() == QEvent::UpdateRequest && isWindow() && !scrolledUnpainted().isEmpty()) {
-        scrolledUnpainted().removeIf([this](const QPointer<View> &view) {
-            if (view && view->window() != this)
-                return false;
-            if (view)
-                view->m_scrolledPixelsWait = false;
-            return true;
-        });
-    }
-    return handled;
+    // The window's update request painted what waits: the pixels its scrolls moved are whole again.
+    if (scrolledUnpainted().isEmpty())
+        return;
+    scrolledUnpainted().removeIf([&window](const QPointer<View> &view) {
+        if (view && view->window() != &window)
+            return false;
+        if (view)
+            view->m_scrolledPixelsWait = false;
+        return true;
+    });
 }
 
 } // namespace platform

@@ -1,5 +1,5 @@
-// The list thumbnail of a search or friend result: downloaded once, resized for the list row and
-// kept in the record's transient map.
+#include "model/RecordThumbnail.h"
+
 #include "model/CollectionItem.h"
 
 #include "model/CoverDownload.h"
@@ -7,6 +7,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "settings/ImageResize.h"
 
+#include <QImage>
 #include <QMutexLocker>
 #include <QSize>
 #include <QUrl>
@@ -37,25 +38,25 @@ QImage thumbnailFromBytes(const QByteArray &bytes, bool doubleSize)
 
 } // namespace
 
-void CollectionItem::setThumbnailLoadedCallback(ThumbnailLoadedCallback callback)
+void RecordThumbnail::setLoadedCallback(CollectionItem &item, CollectionItem::ThumbnailLoadedCallback callback)
 {
-    QMutexLocker lock(&m_lock);
+    QMutexLocker lock(&item.m_lock);
     if (callback)
-        m_thumbnailLoadedCallback = std::make_unique<ThumbnailLoadedCallback>(std::move(callback));
+        item.m_thumbnailLoadedCallback = std::make_unique<CollectionItem::ThumbnailLoadedCallback>(std::move(callback));
     else
-        m_thumbnailLoadedCallback.reset();
+        item.m_thumbnailLoadedCallback.reset();
 }
 
-void CollectionItem::loadThumbnailIfNeeded(bool doubleSize)
+void RecordThumbnail::loadIfNeeded(CollectionItem &item, bool doubleSize)
 {
-    const std::weak_ptr<CollectionItem> weakSelf = weak_from_this();
+    const std::weak_ptr<CollectionItem> weakSelf = item.weak_from_this();
     // Calls the callback set at that moment, on the main queue.
     const auto report = [weakSelf](const QImage &image, bool cached) {
         platform::DispatchQueue::main().async([weakSelf, image, cached] {
             const auto self = weakSelf.lock();
             if (!self)
                 return;
-            ThumbnailLoadedCallback callback;
+            CollectionItem::ThumbnailLoadedCallback callback;
             {
                 QMutexLocker lock(&self->m_lock);
                 if (self->m_thumbnailLoadedCallback)
@@ -68,16 +69,16 @@ void CollectionItem::loadThumbnailIfNeeded(bool doubleSize)
 
     QString source;
     {
-        QMutexLocker lock(&m_lock);
-        source = m_userInfo.value(imageURLBigKey).toString();
+        QMutexLocker lock(&item.m_lock);
+        source = item.m_userInfo.value(imageURLBigKey).toString();
         if (source.isEmpty())
-            source = m_userInfo.value(imageURLSmallKey).toString();
+            source = item.m_userInfo.value(imageURLSmallKey).toString();
         if (source.isEmpty()) {
             lock.unlock();
             report({}, false);
             return;
         }
-        const QVariant current = m_userInfo.value(thumbnailKey);
+        const QVariant current = item.m_userInfo.value(CollectionItem::thumbnailKey);
         if (isLoadMarker(current))
             return;
         if (current.canConvert<QImage>() && !current.value<QImage>().isNull()) {
@@ -86,7 +87,7 @@ void CollectionItem::loadThumbnailIfNeeded(bool doubleSize)
             report(image, true);
             return;
         }
-        m_userInfo.insert(thumbnailKey, QVariant::fromValue(nullptr));
+        item.m_userInfo.insert(CollectionItem::thumbnailKey, QVariant::fromValue(nullptr));
     }
 
     platform::DispatchQueue::global().async([weakSelf, source, doubleSize, report] {
@@ -98,7 +99,8 @@ void CollectionItem::loadThumbnailIfNeeded(bool doubleSize)
         if (!self)
             return;
         // Nothing loaded leaves no value behind, so a later call tries again.
-        self->setUserInfoValue(image.isNull() ? QVariant() : QVariant::fromValue(image), thumbnailKey);
+        self->setUserInfoValue(image.isNull() ? QVariant() : QVariant::fromValue(image),
+                                 CollectionItem::thumbnailKey);
         report(image, false);
     });
 }
