@@ -41,9 +41,11 @@ void CatalogueProcessSettings::apply()
     // on the next rebuild, which cost more than reading the rows; the process keeps what it
     // freed instead (up to the trim threshold) and serves large blocks from the heap rather than
     // fresh mappings. Tried at 100,000 titles and not kept: one arena for all threads (7 % less
-    // peak memory, rebuilds about twice as slow), and a 1 MB mmap threshold (2-5 % less; the
+    // peak memory, rebuilds about twice as slow), a 1 MB mmap threshold (2-5 % less; the
     // huge-page stretch below would then be a mapping of its own, and the start and rebuilds
-    // were slower).
+    // were slower), and malloc_trim on a worker once an old list was freed (45 MB less resident
+    // between rebuilds but 5 MB off the peak, which a rebuild's own transient sets; rebuilds
+    // after an edit up to twice as slow).
     constexpr int kTrimThreshold = 256 << 20;
     constexpr int kTopPad = 16 << 20;
     constexpr int kMmapThreshold = 32 << 20;

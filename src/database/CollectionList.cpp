@@ -629,6 +629,9 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     next->items = items;
     // Thousands of rows and records are let go with the lists no longer held: not here.
     std::vector<std::shared_ptr<const Held>> released;
+    // The list before the last one goes only here. Let go as a switch to a third sort started,
+    // while its rows were fetched, 30 MB less was alive at the switches' peak at 100,000 titles,
+    // but freeing it took about 15 ms of each first switch's CPU.
     if (switched) {
         released.push_back(std::exchange(m_heldOther, m_held));
     } else if (m_heldOther && sameArrangement && held == m_held.get()) {

@@ -3,15 +3,18 @@
 #include "database/CollectionRowCache.h"
 #include "database/RecordRow.h"
 #include "model/CollectionItem.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "settings/GroupConfiguration.h"
 #include "settings/ListViewSettings.h"
 #include "settings/TitleDefaultsSettings.h"
 #include "settings/UserDefaultsManager.h"
+#include "support/Waits.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -114,6 +117,20 @@ protected:
     }
 
     static void search(const std::optional<QString> &text) { db().collectionList().storeSearchString(text); }
+    // Each listed title's record, by its service id.
+    static std::map<QString, const CollectionItem *> recordsOf(const std::shared_ptr<const CollectionItems> &items)
+    {
+        std::map<QString, const CollectionItem *> records;
+        for (const auto &record : items->queue)
+            records.emplace(record->serviceId(), record.get());
+        return records;
+    }
+    // Ascending: a sort switch starts with the sort's own direction.
+    static void sortBy(qint64 type)
+    {
+        UserDefaultsManager::sharedManager().setCollectionSortByType(type);
+        UserDefaultsManager::sharedManager().setCollectionSortDirection(0);
+    }
     static void sql(const QString &statement) { ASSERT_TRUE(exec(statement).ok()) << statement.toStdString(); }
     // The title `disc` (a rowid) gains a genre it does not hold yet.
     static void gainsGenre(const QString &disc)
@@ -397,17 +414,6 @@ TEST_F(IncrementalListTest, ASwitchAfterAnEditReadsOnlyTheEditedTitles)
 // nothing changed, those of the titles an edit left alone after one.
 TEST_F(IncrementalListTest, ASwitchBackTakesOverTheRecordsListedBefore)
 {
-    const auto recordsOf = [](const std::shared_ptr<const CollectionItems> &items) {
-        std::map<QString, const CollectionItem *> records;
-        for (const auto &record : items->queue)
-            records.emplace(record->serviceId(), record.get());
-        return records;
-    };
-    // Ascending throughout: a sort switch starts with the sort's own direction.
-    const auto sortBy = [](qint64 type) {
-        UserDefaultsManager::sharedManager().setCollectionSortByType(type);
-        UserDefaultsManager::sharedManager().setCollectionSortDirection(0);
-    };
     for (const qint64 sortType : {qint64(11), qint64(13), qint64(2)}) {
         SCOPED_TRACE(sortType);
         sortBy(0);
@@ -433,6 +439,34 @@ TEST_F(IncrementalListTest, ASwitchBackTakesOverTheRecordsListedBefore)
         EXPECT_EQ(kept, expected);
         EXPECT_EQ(described(edited), described(freshList()));
         EXPECT_EQ(recordValues(edited), recordValues(freshList()));
+    }
+}
+
+// A switch to a third sort lets go of the list before the last one, and only that one: the list
+// it switched from is still taken over by a switch back, both ways round.
+TEST_F(IncrementalListTest, ASwitchToAThirdSortKeepsTheListItLeftForASwitchBack)
+{
+    sortBy(0);
+    std::weak_ptr<const CollectionItem> firstRecord = rebuild()->queue.value(0);
+    ASSERT_FALSE(firstRecord.expired());
+    sortBy(11);
+    const auto directors = recordsOf(rebuild());
+    sortBy(13);
+    const auto groups = recordsOf(rebuild());
+    // The title list's records are its own: gone with it, not held by the two lists kept.
+    filvano::test::requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20),
+                                                                      [&firstRecord] { return firstRecord.expired(); }),
+                                  "the title list let go");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        sortBy(11);
+        const auto backToDirectors = rebuild();
+        EXPECT_EQ(recordsOf(backToDirectors), directors);
+        EXPECT_EQ(described(backToDirectors), described(freshList()));
+        sortBy(13);
+        const auto backToGroups = rebuild();
+        EXPECT_EQ(recordsOf(backToGroups), groups);
+        EXPECT_EQ(described(backToGroups), described(freshList()));
     }
 }
 
