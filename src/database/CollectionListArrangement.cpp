@@ -1,5 +1,6 @@
 #include "database/CollectionListArrangement.h"
 #include "database/CollectionListArrangementParts.h"
+#include "database/CollectionListNumberKeys.h"
 
 #include "collection/FVCustomSortDescriptor.h"
 #include "database/CollectionSections.h"
@@ -23,16 +24,20 @@
 #include <array>
 #include <atomic>
 #include <bit>
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
 #include <optional>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
+
+using CollectionListNumberKeys::NumberKey;
+using CollectionListNumberKeys::NumberValue;
+using CollectionListNumberKeys::numberKeys;
+using CollectionListNumberKeys::numberValue;
+using CollectionListNumberKeys::rankedOrder;
+using CollectionListNumberKeys::rowNumber;
 
 namespace {
 
@@ -308,84 +313,6 @@ std::vector<quint32> titlePlaces(const CollectionItemList &records, const std::v
     std::vector<quint32> places = placesOf(order, before);
     storePlaces(rows, places, context, keeper);
     return places;
-}
-
-// Primary values as two numbers compared in turn, ordered as the sort's comparison orders the
-// values, or none when a value is a text or anything else, a NaN, or an integer beside fractions
-// that a double does not hold exactly: those go by the values' own comparison.
-struct NumberKey {
-    qint64 major = 0;
-    qint64 minor = 0;
-};
-
-// A double's bits as a number that orders as the double does.
-qint64 orderedBits(double real)
-{
-    if (real == 0)
-        real = 0; // -0 equals 0
-    qint64 bits = 0;
-    std::memcpy(&bits, &real, sizeof bits);
-    return bits >= 0 ? bits : bits ^ std::numeric_limits<qint64>::max();
-}
-
-// What numberKeys reads of a primary value, in a third of a value's room: a list makes one per
-// title.
-struct NumberValue {
-    qint64 integer;
-    double real;
-    qint64 wholePart;
-    int rank;
-    bool floating;
-    bool fromRow; // a qint64, a double or none, as read from the row
-};
-
-NumberValue numberValue(const SortValue &value, bool fromRow)
-{
-    return {value.integer, value.real, value.wholePart, value.rank, value.floating, fromRow};
-}
-
-// A number read from a row as the sections' titler reads it again.
-CollectionListArrangement::RowNumber rowNumber(const NumberValue &value)
-{
-    using RowNumber = CollectionListArrangement::RowNumber;
-    if (!value.fromRow)
-        return {};
-    if (value.rank == 0)
-        return {0, RowNumber::none};
-    if (value.floating)
-        return {std::bit_cast<quint64>(value.real), RowNumber::real};
-    return {quint64(value.integer), RowNumber::integer};
-}
-
-std::optional<std::vector<NumberKey>> numberKeys(const std::vector<NumberValue> &values, bool ascending, bool zeroLast)
-{
-    constexpr qint64 kExactInDouble = qint64(1) << 53;
-    bool floating = false;
-    for (const NumberValue &value : values) {
-        if (value.rank > 1 || (value.rank == 1 && std::isnan(value.real)))
-            return std::nullopt;
-        floating = floating || (value.rank == 1 && value.floating);
-    }
-    std::vector<NumberKey> keys;
-    keys.reserve(values.size());
-    for (const NumberValue &value : values) {
-        if (zeroLast && ascending) {
-            // Positive integer parts first, then nothing, zero and below; by integer part in each.
-            keys.push_back({value.wholePart > 0 ? 0 : 1, value.wholePart});
-            continue;
-        }
-        qint64 minor = 0;
-        if (value.rank == 1 && floating) {
-            if (!value.floating && (value.integer >= kExactInDouble || value.integer <= -kExactInDouble))
-                return std::nullopt;
-            minor = orderedBits(value.real);
-        } else if (value.rank == 1) {
-            minor = value.integer;
-        }
-        // ~ reverses the order of any qint64.
-        keys.push_back(ascending ? NumberKey{value.rank, minor} : NumberKey{~qint64(value.rank), ~minor});
-    }
-    return keys;
 }
 
 } // namespace
@@ -750,36 +677,16 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     // tie by the records' indices.
     if ((byTitle || numbers) && !rows.empty()) {
         const std::vector<quint32> titles = titlePlaces(records, rows, selector, std::move(titlesRead));
-        struct Ranked {
-            NumberKey number;
-            quint32 title;
-            quint32 index;
-            auto tie() const { return std::tie(number.major, number.minor, title); }
-        };
-        std::vector<Ranked> ranked(order.size());
-        for (quint32 i = 0; i < quint32(ranked.size()); ++i)
-            ranked[i] = {numbers ? (*numbers)[i] : NumberKey(), ascending ? titles[i] : ~titles[i], i};
-        std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
-            return std::tie(a.number.major, a.number.minor, a.title, a.index)
-                < std::tie(b.number.major, b.number.minor, b.title, b.index);
-        });
-        for (size_t p = 0; p < ranked.size(); ++p)
-            order[p] = ranked[p].index;
+        const bool storesPlaces = placesKept && !numbers && !(placeContext == titleContext);
+        std::vector<quint32> places;
+        order = rankedOrder(numbers ? &*numbers : nullptr, titles, ascending, storesPlaces ? &places : nullptr);
         if (!numbersValues.empty()) {
             numbersRead->reserve(order.size());
             for (const quint32 i : order)
                 numbersRead->push_back(rowNumber(numbersValues[i]));
         }
-        if (placesKept && !numbers && !(placeContext == titleContext)) {
-            std::vector<quint32> places(ranked.size());
-            quint32 place = 0;
-            for (size_t p = 0; p < ranked.size(); ++p) {
-                if (p > 0 && ranked[p - 1].tie() < ranked[p].tie())
-                    ++place;
-                places[ranked[p].index] = place;
-            }
+        if (storesPlaces)
             storePlaces(rows, places, placeContext, placeKeeper);
-        }
         reorder(order);
         return;
     }

@@ -22,7 +22,7 @@ std::mutex hooksMutex;
 std::function<void(bool)> idleTimerSwitch;
 std::function<void()> completenessSettingsUpdater;
 
-platform::SettingsStore &store() { return platform::SettingsStore::standard(); }
+platform::SettingsStore &updaterStore() { return platform::SettingsStore::standard(); }
 
 void switchIdleTimer(bool disabled)
 {
@@ -176,13 +176,13 @@ bool Updater::needUpdate()
 {
     bool missing = false;
     for (const Step &step : steps()) {
-        if (!store().contains(step.flagKey))
-            store().setValue(step.flagKey, step.probeQuery.isEmpty() ? hasColumn(step.probeTable, step.probeColumn)
+        if (!updaterStore().contains(step.flagKey))
+            updaterStore().setValue(step.flagKey, step.probeQuery.isEmpty() ? hasColumn(step.probeTable, step.probeColumn)
                                                                      : hasRow(step.probeQuery));
-        if (!store().value(step.flagKey).toBool())
+        if (!updaterStore().value(step.flagKey).toBool())
             missing = true;
     }
-    store().synchronize();
+    updaterStore().synchronize();
     return missing;
 }
 
@@ -221,8 +221,8 @@ platform::Status Updater::updateSynchronously()
 {
     auto markAllDone = [] {
         for (const Step &step : steps())
-            store().setValue(step.flagKey, true);
-        store().synchronize();
+            updaterStore().setValue(step.flagKey, true);
+        updaterStore().synchronize();
     };
     // Steps never probed (no start-up check ran) are probed first, so a done step is not rerun.
     needUpdate();
@@ -233,7 +233,7 @@ platform::Status Updater::updateSynchronously()
 
     QList<Step> pending;
     for (const Step &step : steps())
-        if (!store().value(step.flagKey).toBool())
+        if (!updaterStore().value(step.flagKey).toBool())
             pending << step;
     if (pending.isEmpty()) {
         markAllDone();
@@ -259,8 +259,8 @@ platform::Status Updater::updateSynchronously()
         } else {
             // The file is as it was: let the next start probe and offer the upgrade again.
             for (const Step &later : pending)
-                store().removeValue(later.flagKey);
-            store().synchronize();
+                updaterStore().removeValue(later.flagKey);
+            updaterStore().synchronize();
         }
         QFile::remove(backupPath());
         return status;

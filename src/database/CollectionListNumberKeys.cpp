@@ -1,0 +1,152 @@
+#include "database/CollectionListNumberKeys.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace CollectionListNumberKeys {
+
+namespace {
+
+// A double's bits as a number that orders as the double does.
+qint64 orderedBits(double real)
+{
+    if (real == 0)
+        real = 0; // -0 equals 0
+    qint64 bits = 0;
+    std::memcpy(&bits, &real, sizeof bits);
+    return bits >= 0 ? bits : bits ^ std::numeric_limits<qint64>::max();
+}
+
+// A record as the radix sort moves it: its keys as unsigned numbers ordered as the keys are.
+struct Ranked {
+    quint64 major;
+    quint64 minor;
+    quint32 title;
+    quint32 index;
+    bool sameRank(const Ranked &other) const
+    {
+        return major == other.major && minor == other.minor && title == other.title;
+    }
+};
+
+// Bytes from the last key's lowest to the first key's highest, as a stable sort by each in turn
+// orders the keys as one.
+constexpr int kTitleBytes = 4;
+constexpr int kBytes = kTitleBytes + 8 + 8;
+
+unsigned byteOf(const Ranked &ranked, int byte)
+{
+    if (byte < kTitleBytes)
+        return (ranked.title >> (8 * byte)) & 0xff;
+    if (byte < kTitleBytes + 8)
+        return unsigned(ranked.minor >> (8 * (byte - kTitleBytes))) & 0xff;
+    return unsigned(ranked.major >> (8 * (byte - kTitleBytes - 8))) & 0xff;
+}
+
+} // namespace
+
+using SortValue = FVCustomSortDescriptor::SortValue;
+
+NumberValue numberValue(const SortValue &value, bool fromRow)
+{
+    return {value.integer, value.real, value.wholePart, value.rank, value.floating, fromRow};
+}
+
+// A number read from a row as the sections' titler reads it again.
+CollectionListArrangement::RowNumber rowNumber(const NumberValue &value)
+{
+    using RowNumber = CollectionListArrangement::RowNumber;
+    if (!value.fromRow)
+        return {};
+    if (value.rank == 0)
+        return {0, RowNumber::none};
+    if (value.floating)
+        return {std::bit_cast<quint64>(value.real), RowNumber::real};
+    return {quint64(value.integer), RowNumber::integer};
+}
+
+std::optional<std::vector<NumberKey>> numberKeys(const std::vector<NumberValue> &values, bool ascending, bool zeroLast)
+{
+    constexpr qint64 kExactInDouble = qint64(1) << 53;
+    bool floating = false;
+    for (const NumberValue &value : values) {
+        if (value.rank > 1 || (value.rank == 1 && std::isnan(value.real)))
+            return std::nullopt;
+        floating = floating || (value.rank == 1 && value.floating);
+    }
+    std::vector<NumberKey> keys;
+    keys.reserve(values.size());
+    for (const NumberValue &value : values) {
+        if (zeroLast && ascending) {
+            // Positive integer parts first, then nothing, zero and below; by integer part in each.
+            keys.push_back({value.wholePart > 0 ? 0 : 1, value.wholePart});
+            continue;
+        }
+        qint64 minor = 0;
+        if (value.rank == 1 && floating) {
+            if (!value.floating && (value.integer >= kExactInDouble || value.integer <= -kExactInDouble))
+                return std::nullopt;
+            minor = orderedBits(value.real);
+        } else if (value.rank == 1) {
+            minor = value.integer;
+        }
+        // ~ reverses the order of any qint64.
+        keys.push_back(ascending ? NumberKey{value.rank, minor} : NumberKey{~qint64(value.rank), ~minor});
+    }
+    return keys;
+}
+
+
+std::vector<quint32> rankedOrder(const std::vector<NumberKey> *numbers, const std::vector<quint32> &titles,
+                                 bool ascending, std::vector<quint32> *places)
+{
+    const size_t count = titles.size();
+    // Flipping the sign bit orders a qint64's bits as the qint64.
+    constexpr quint64 kSign = quint64(1) << 63;
+    std::vector<Ranked> ranked(count);
+    for (size_t i = 0; i < count; ++i) {
+        const NumberKey number = numbers ? (*numbers)[i] : NumberKey();
+        ranked[i] = {quint64(number.major) ^ kSign, quint64(number.minor) ^ kSign, ascending ? titles[i] : ~titles[i],
+                     quint32(i)};
+    }
+    const int bytes = numbers ? kBytes : kTitleBytes;
+    std::vector<size_t> counts(size_t(bytes) * 256, 0);
+    for (const Ranked &r : ranked)
+        for (int byte = 0; byte < bytes; ++byte)
+            ++counts[size_t(byte) * 256 + byteOf(r, byte)];
+    std::vector<Ranked> spare(count);
+    for (int byte = 0; byte < bytes; ++byte) {
+        size_t *buckets = counts.data() + size_t(byte) * 256;
+        // A byte every record shares moves none of them.
+        if (std::find(buckets, buckets + 256, count) != buckets + 256)
+            continue;
+        size_t start = 0;
+        for (int b = 0; b < 256; ++b)
+            start += std::exchange(buckets[b], start);
+        for (const Ranked &r : ranked)
+            spare[buckets[byteOf(r, byte)]++] = r;
+        ranked.swap(spare);
+    }
+    std::vector<quint32> order(count);
+    if (places)
+        places->assign(count, 0);
+    quint32 place = 0;
+    for (size_t p = 0; p < count; ++p) {
+        order[p] = ranked[p].index;
+        if (!places)
+            continue;
+        if (p > 0 && !ranked[p].sameRank(ranked[p - 1]))
+            ++place;
+        (*places)[ranked[p].index] = place;
+    }
+    return order;
+}
+
+} // namespace CollectionListNumberKeys
