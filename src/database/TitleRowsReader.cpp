@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -11,8 +13,11 @@ constexpr qint64 kGap = 16;
 // Steps a child statement in title order; `owner` is the title of the current row.
 struct ChildCursor {
     sqlite3_stmt *statement = nullptr;
+    // Set for a statement of single child rows, whose values are joined here with it.
+    const QByteArray *separator = nullptr;
     bool hasRow = false;
     qint64 owner = 0;
+    std::string joined; // of the last title joined, reused from title to title
 
     bool step()
     {
@@ -28,6 +33,27 @@ struct ChildCursor {
         while (hasRow && owner < title)
             *ok = step() && *ok;
         return hasRow && owner == title;
+    }
+    // Joins the values of `title`'s rows as group_concat does: null ones left out, the
+    // separator between the others, and null when none is left. Moves past them.
+    bool join(qint64 title, bool *ok)
+    {
+        if (!seek(title, ok))
+            return false;
+        bool any = false;
+        joined.clear();
+        for (; hasRow && owner == title; *ok = step() && *ok) {
+            // As the cells below: one statement call, then the value's own.
+            sqlite3_value *value = sqlite3_column_value(statement, 1);
+            if (sqlite3_value_type(value) == SQLITE_NULL)
+                continue;
+            if (any)
+                joined.append(separator->constData(), size_t(separator->size()));
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+            joined.append(text, size_t(sqlite3_value_bytes(value)));
+            any = true;
+        }
+        return any;
     }
 };
 
@@ -87,6 +113,9 @@ TitleRowsReader::TitleRowsReader(const QString &table, const QStringList &fields
             + QRegularExpression::escape(table)
             + QStringLiteral(R"(\.rowid((?:\s+and\s+[^()]+?)?)\s*\)\s+as\s+(\w+)\s*$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression oneTableConcat(QStringLiteral(R"(^group_concat\s*\(\s*([\w.]+)\s*,\s*'((?:[^']|'')*)'\s*\)$)"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression oneTable(QStringLiteral(R"(^\w+$)"));
     const QRegularExpression outer(QStringLiteral(R"(\b)") + QRegularExpression::escape(table) + QStringLiteral(R"(\s*\.)"),
                                    QRegularExpression::CaseInsensitiveOption);
     QStringList titleFields;
@@ -98,9 +127,22 @@ TitleRowsReader::TitleRowsReader(const QString &table, const QStringList &fields
             continue;
         }
         const QString owner = match.captured(3);
-        m_children.push_back({QStringLiteral("select %1, %2 from %3 where %1 between ?1 and ?2%4 group by %1 order by %1")
-                                  .arg(owner, match.captured(1), match.captured(2), match.captured(4)),
-                              match.captured(5).toUtf8()});
+        // group_concat of a column of one table, the child rows stepped in the order the
+        // grouped statement visits them (the same index, in its order), is joined as it is
+        // read: SQLite's growing of each title's text, on two reading threads, cost more than
+        // reading the rows.
+        const QRegularExpressionMatch concat = oneTableConcat.match(match.captured(1));
+        Child child{QString(), match.captured(5).toUtf8(), QByteArray(), false};
+        if (concat.hasMatch() && oneTable.match(match.captured(2)).hasMatch()) {
+            child.sql = QStringLiteral("select %1, %2 from %3 where %1 between ?1 and ?2%4 order by %1")
+                            .arg(owner, concat.captured(1), match.captured(2), match.captured(4));
+            child.separator = concat.captured(2).replace(QLatin1String("''"), QLatin1String("'")).toUtf8();
+            child.joins = true;
+        } else {
+            child.sql = QStringLiteral("select %1, %2 from %3 where %1 between ?1 and ?2%4 group by %1 order by %1")
+                            .arg(owner, match.captured(1), match.captured(2), match.captured(4));
+        }
+        m_children.push_back(std::move(child));
         titleFields << QStringLiteral("null as ") + match.captured(5);
     }
     m_titleSql = QStringLiteral("select\n") + titleFields.join(QLatin1Char(',')) + QStringLiteral("\nfrom ") + from
@@ -127,7 +169,9 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
         sqlite3_stmt *statement = statementFor(child.sql);
         if (!statement)
             return false;
-        children.push_back({statement});
+        ChildCursor &cursor = children.emplace_back();
+        cursor.statement = statement;
+        cursor.separator = child.joins ? &child.separator : nullptr;
     }
     const int columns = sqlite3_column_count(titles);
     // Per column, the child that reads it, found by name: a field such as "disc_items.*" gives
@@ -202,6 +246,15 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
                 Cell &cell = cells[size_t(c)];
                 cell = {};
                 if (ChildCursor *child = childOf[size_t(c)]) {
+                    if (child->separator) {
+                        if (!child->join(rowid, &ok))
+                            continue; // null: no child rows, or none with a value
+                        cell.type = SQLITE_TEXT;
+                        cell.text = child->joined.data();
+                        cell.bytes = int(child->joined.size());
+                        room.addText(cell.bytes);
+                        continue;
+                    }
                     if (!child->seek(rowid, &ok))
                         continue; // null: no child rows
                     cell.value = sqlite3_column_value(child->statement, 1);

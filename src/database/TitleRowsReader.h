@@ -15,7 +15,8 @@ struct sqlite3_stmt;
 // Reads the list fields of titles by rowid ranges. A field that aggregates a child table for its
 // title ("(select group_concat(...) from persons where persons.disc_item_id = disc_items.rowid)")
 // is read by a statement of its own that walks the child table once, grouped by title, instead
-// of once per title; the title statement and these are stepped side by side in rowid order.
+// of once per title; the title statement and these are stepped side by side in rowid order. The
+// text joined from one table's rows is joined here from the rows themselves.
 class TitleRowsReader {
 public:
     using Row = std::shared_ptr<const RecordRow>;
@@ -56,6 +57,9 @@ private:
     struct Child {
         QString sql;
         QByteArray name; // of its column in the title statement, which reads null there
+        // For a statement of the child rows themselves, what their values are joined with.
+        QByteArray separator;
+        bool joins = false;
     };
     QString m_titleSql;
     std::vector<Child> m_children;

@@ -173,3 +173,77 @@ TEST_F(DirectorsSort, ACatalogueWithoutTheIndexesGetsThemAsItOpens)
     EXPECT_EQ(held.value(QStringLiteral("M1")), QStringLiteral("Christopher Nolan"));
     EXPECT_EQ(held, whole);
 }
+
+// The joined text of each title is byte for byte what SQLite's group_concat gives the whole
+// statement: a title without directors, one with many, names holding the separator's characters
+// or the separator itself, non-ASCII and empty names, credits without a name (left out), two at
+// one place (by name), and credits saved again with fewer directors and then none.
+TEST_F(DirectorsSort, JoinedDirectorsAreTheTextTheWholeStatementGives)
+{
+    QStringList many;
+    for (int i = 0; i < 40; ++i)
+        many << QStringLiteral("Director %1").arg(40 - i);
+    const QString separator = QStringLiteral("{[<sep>]}");
+    struct Case {
+        const char *id;
+        QStringList directors;
+    };
+    const Case cases[] = {
+        {"J0", {}},
+        {"J1", {QStringLiteral("Solo")}},
+        {"J2", many},
+        {"J3", {QStringLiteral("A{[<sep>]}B"), QStringLiteral("{[<"), QStringLiteral("sep>]}"), QStringLiteral("O'Brien")}},
+        {"J4", {QStringLiteral("Åsa Öberg"), QStringLiteral("黒澤 明"), QStringLiteral("Zoë"), QStringLiteral("Ærø 🎬")}},
+    };
+    const auto titleOf = [](const char *table, const QString &id) -> CollectionItemPtr {
+        if (qstrcmp(table, "disc_items") == 0)
+            return DiscItem::discTitleWithServiceId(id);
+        if (qstrcmp(table, "movie_items") == 0)
+            return MovieItem::movieItemWithServiceId(id);
+        return SerieItem::serieWithServiceId(id);
+    };
+    for (const char *table : kTables) {
+        SCOPED_TRACE(table);
+        const QString prefix = QString::fromLatin1(table).left(1);
+        std::vector<CollectionItemPtr> titles;
+        for (const Case &c : cases) {
+            CollectionItemPtr title = titleOf(table, prefix + QLatin1String(c.id));
+            QVariantMap data = title->data();
+            data.insert({{"title", QStringLiteral("Joined")}, {"persons", creditsWith(c.directors)}});
+            title->setData(data);
+            ASSERT_TRUE(title->saveToDatabase().ok());
+            titles.push_back(title);
+        }
+        // Credits the save would not write: no name, an empty name, and two at one place.
+        const QString owner = QString::fromLatin1(table).chopped(6) + QStringLiteral("_item_id");
+        const QString ownerOf = QStringLiteral("(select rowid from %1 where id_on_server = '%2')").arg(QLatin1String(table));
+        ASSERT_TRUE(exec(QStringLiteral("insert into persons (name, type, sort, %1) values (null, 2, 1000, %2), ('', 2, 1001, %2), "
+                                        "(null, 2, 1000, %3), ('Yves', 2, 1000, %4), ('Bea', 2, 1000, %4)")
+                             .arg(owner, ownerOf.arg(prefix + QLatin1String("J1")), ownerOf.arg(prefix + QLatin1String("J0")),
+                                  ownerOf.arg(prefix + QLatin1String("J3"))))
+                        .ok());
+
+        QMap<QString, QString> held, whole;
+        directorsOf(table, held, whole);
+        EXPECT_EQ(held, whole);
+        EXPECT_TRUE(held.value(prefix + QLatin1String("J0")).isNull());
+        EXPECT_EQ(held.value(prefix + QLatin1String("J1")).split(separator), QStringList({QStringLiteral("Solo"), QString()}));
+        EXPECT_EQ(held.value(prefix + QLatin1String("J2")), many.join(separator));
+        EXPECT_EQ(held.value(prefix + QLatin1String("J4")), cases[4].directors.join(separator));
+        const QStringList j3 = held.value(prefix + QLatin1String("J3")).split(separator);
+        EXPECT_EQ(j3.mid(j3.size() - 2), QStringList({QStringLiteral("Bea"), QStringLiteral("Yves")}));
+
+        // Saved again: fewer directors, then none.
+        for (const QStringList &directors : {QStringList{many.at(3), many.at(1)}, QStringList{}}) {
+            QVariantMap data = titles[2]->data();
+            data.insert(QStringLiteral("persons"), creditsWith(directors));
+            titles[2]->setData(data);
+            ASSERT_TRUE(titles[2]->saveToDatabase().ok());
+            held.clear();
+            whole.clear();
+            directorsOf(table, held, whole);
+            EXPECT_EQ(held, whole);
+            EXPECT_EQ(held.value(prefix + QLatin1String("J2")), directors.isEmpty() ? QString() : directors.join(separator));
+        }
+    }
+}
