@@ -36,17 +36,25 @@ public:
         Texts texts;
         if (!textsOf(row, texts))
             return make();
+        // Most of a list's titles hold the texts of the one before (a group and no connected
+        // title): compared before they are hashed.
+        if (m_last && m_last->matches(texts))
+            return m_last->titles;
         size_t hash = 0;
         for (const QByteArrayView text : texts)
             hash = hash * 31 + (text.isNull() ? 1 : qHash(text));
         std::vector<Known> &bucket = m_known[hash];
-        for (const Known &known : bucket)
-            if (known.matches(texts))
+        for (const Known &known : bucket) {
+            if (known.matches(texts)) {
+                m_last = &known;
                 return known.titles;
+            }
+        }
         Known &known = bucket.emplace_back();
         for (const QByteArrayView text : texts)
             known.texts.emplace_back(text.isNull() ? QByteArray() : QByteArray(text.data(), text.size()), text.isNull());
         known.titles = make();
+        m_last = &known; // the bucket's others may have moved; this one is where it was made
         return known.titles;
     }
 
@@ -72,4 +80,5 @@ private:
     // The columns' places per layout of the rows met (a list's rows share a few).
     std::vector<std::pair<const RecordRow::Layout *, std::vector<int>>> m_places;
     std::unordered_map<size_t, std::vector<Known>> m_known;
+    const Known *m_last = nullptr; // the one found or made last
 };

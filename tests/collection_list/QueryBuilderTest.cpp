@@ -616,6 +616,100 @@ TEST_F(QueryTemplates, ConnectedGroupsOfTitlesWithoutServiceIdsEqualThePerTitleS
     }
 }
 
+// A disc's connected groups are read by whichever ids it holds; the text must stay that of the
+// one subquery over both ids: each group once, in the groups' order, unnamed ones left out, and
+// it follows a connected title deleted and a group renamed.
+TEST_F(QueryTemplates, ConnectedGroupsOfADiscAreThoseOfItsSeriesAndMovieInTheGroupsOrder)
+{
+    for (const char *sql : {
+             "insert into groups (name, name_internal, sort) values ('Early', 'Early', 20), ('Late', 'Late', 21), (null, 'Nameless', 22)",
+             // Two series share an id in two groups, entered latest group first; two more share
+             // one group; a movie and a series each in a group, a series in the nameless one.
+             "insert into serie_items (id_on_server, title, _group_id, _only_on_disc_item) values "
+             "('GS1', 'Late series', (select rowid from groups where name_internal = 'Late'), 0), "
+             "('GS1', 'Early series', (select rowid from groups where name_internal = 'Early'), 0), "
+             "('GS2', 'Twin one', (select rowid from groups where name_internal = 'Late'), 0), "
+             "('GS2', 'Twin two', (select rowid from groups where name_internal = 'Late'), 0), "
+             "('GS3', 'Nameless series', (select rowid from groups where name_internal = 'Nameless'), 0), "
+             "('GS4', 'Doomed series', (select rowid from groups where name_internal = 'Late'), 0)",
+             "insert into movie_items (id_on_server, title, _group_id, _only_on_disc_item) values "
+             "('GM1', 'Early movie', (select rowid from groups where name_internal = 'Early'), 0), "
+             "('GM2', 'Late movie', (select rowid from groups where name_internal = 'Late'), 0), "
+             "('GM3', 'Movie without a group', null, 0)",
+             "insert into disc_items (id_on_server, title, serie_item_id_on_server, movie_item_id_on_server) values "
+             "('GD1', 'Not connected', null, null), ('GD2', 'Series in two groups', 'GS1', null), "
+             "('GD3', 'Twins', 'GS2', null), ('GD4', 'Movie', null, 'GM1'), ('GD5', 'Late series, early movie', 'GS2', 'GM1'), "
+             "('GD6', 'Both late', 'GS2', 'GM2'), ('GD7', 'Nameless and ungrouped', 'GS3', 'GM3'), "
+             "('GD8', 'Unknown ids', 'GSX', 'GMX'), ('GD9', 'Doomed', 'GS4', null), ('GD10', 'Doomed and a movie', 'GS4', 'GM1')"}) {
+        ASSERT_TRUE(exec(QString::fromUtf8(sql)).ok()) << sql;
+    }
+    // The groups as one subquery over both ids reads them.
+    const QString reference = QStringLiteral(
+        "select disc_items.id_on_server, (select group_concat(name, '{[<sep>]}') from (select g.name from groups g where "
+        "g.rowid in (select _group_id from serie_items where serie_items.id_on_server = disc_items.serie_item_id_on_server) "
+        "or g.rowid in (select _group_id from movie_items where movie_items.id_on_server = disc_items.movie_item_id_on_server) "
+        "order by g.rowid)) as groups from disc_items");
+    const QVariantMap groupSort = db().configValue(QStringLiteral("items-sorting")).toList().value(13).toMap();
+    DatabaseManagerFetchOptions options("disc_items");
+    options.setTvSeriesOnDiscOption(TVSeriesOnDisc(2));
+    options.setMoviesOnDiscOption(MoviesOnDisc(2));
+    options.setSortInfo(groupSort);
+    const auto query = db().queries().getQueryForOptions(options);
+    ASSERT_TRUE(query && !query->idsSql.isEmpty());
+    CollectionRowCache rowCache;
+    // Each disc's groups with the separator shown as "|", or "null".
+    const auto shown = [](const QVariant &groups) {
+        return groups.isNull() ? std::string("null") : groups.toString().replace(QStringLiteral("{[<sep>]}"), QStringLiteral("|")).toStdString();
+    };
+    const auto listed = [&] {
+        std::map<std::string, std::string> groups;
+        for (const QVariantMap &row : keptRows(rowCache, *query))
+            groups[row.value(QStringLiteral("id_on_server")).toString().toStdString()] = shown(row.value(QStringLiteral("conc_connected_items_groups")));
+        return groups;
+    };
+    const auto referenced = [&] {
+        std::map<std::string, std::string> groups;
+        CatalogueQuery direct;
+        direct.sql = reference;
+        stepRows(direct, "disc_items", [&](sqlite3_stmt *statement) {
+            QVariantMap row;
+            RecordPersistence::readRow(statement, row);
+            groups[row.value(QStringLiteral("id_on_server")).toString().toStdString()] = shown(row.value(QStringLiteral("groups")));
+        });
+        return groups;
+    };
+    struct Case {
+        const char *disc;
+        const char *before, *after; // after the doomed series is deleted and "Late" renamed "Later"
+    };
+    const Case cases[] = {
+        {"GD1", "null", "null"},
+        {"GD2", "Early|Late", "Early|Later"},
+        {"GD3", "Late", "Later"},
+        {"GD4", "Early", "Early"},
+        {"GD5", "Early|Late", "Early|Later"},
+        {"GD6", "Late", "Later"},
+        {"GD7", "null", "null"},
+        {"GD8", "null", "null"},
+        {"GD9", "Late", "null"},
+        {"GD10", "Early|Late", "Early"},
+    };
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "after the changes" : "as entered");
+        if (changed) {
+            ASSERT_TRUE(exec(QStringLiteral("delete from serie_items where id_on_server = 'GS4'")).ok());
+            ASSERT_TRUE(exec(QStringLiteral("update groups set name = 'Later' where name_internal = 'Late'")).ok());
+        }
+        const std::map<std::string, std::string> groups = listed();
+        EXPECT_EQ(groups, referenced());
+        for (const Case &c : cases) {
+            const auto found = groups.find(c.disc);
+            ASSERT_NE(found, groups.end()) << c.disc;
+            EXPECT_EQ(found->second, changed ? c.after : c.before) << c.disc;
+        }
+    }
+}
+
 // Two holders of rows on one connection: the one that asks second must not miss a change the
 // first one was told about.
 TEST_F(QueryTemplates, TwoRowStoresOnOneConnectionBothSeeAChange)
