@@ -6,6 +6,7 @@
 #include "ui/controls/FVWallViewFlowLayout.h"
 #include "ui/cells/WallCollectionViewCell.h"
 #include "database/VOVovazuduZeridav.h"
+#include "model/CoverDisplay.h"
 #include "model/CoverImageType.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Paths.h"
@@ -285,8 +286,11 @@ platform::CollectionViewCell *FVCollectionItemsWallViewController::cellForItemAt
         panel->setDelegate(this);
         return panel;
     }
-    auto *cell = static_cast<WallCollectionViewCell *>(collectionView->dequeueReusableCell(
-        FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, theme), path));
+    if (m_cellIdentifier.isNull() || m_cellIdentifierTheme != theme) {
+        m_cellIdentifierTheme = theme;
+        m_cellIdentifier = FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, theme);
+    }
+    auto *cell = static_cast<WallCollectionViewCell *>(collectionView->dequeueReusableCell(m_cellIdentifier, path));
     const QSizeF coverSize = m_layout->wallCoverSize();
     cell->updatePlaceholderWithCoverSize(coverSize);
     cell->updateBoxSetImageWithCoverSize(coverSize);
@@ -407,8 +411,8 @@ void FVCollectionItemsWallViewController::requestCover(WallCollectionViewCell *c
     const QString key = request.key;
     const QString section = request.section;
     const QString serviceId = item->serviceId();
-    item->createImageWithCoverType(request.type, request.size,
-                                   [self, target, key, section, serviceId](const platform::Image &image, bool fromCache) {
+    CoverDisplay::createImageWithCoverKey(*item, request.type, request.size, key,
+                                          [self, target, key, section, serviceId](const platform::Image &image, bool fromCache) {
         if (!self)
             return;
         if (!fromCache) {

@@ -165,6 +165,9 @@ private:
     std::shared_ptr<const CollectionItems> m_indexedItems;
     QHash<QString, QList<platform::IndexPath>> m_indexPaths;
     CoverRequests m_coverRequests;
+    // The theme's cell identifier, looked up once per theme rather than for every cell.
+    QString m_cellIdentifierTheme;
+    QString m_cellIdentifier;
     platform::NotificationToken m_itemsToken;
     platform::NotificationToken m_backgroundToken;
     platform::NotificationToken m_syncToken;
