@@ -22,6 +22,7 @@
 #include "platform/views/CollectionView.h"
 #include "platform/views/CollectionViewCell.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/TextMeasure.h"
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
@@ -135,9 +136,11 @@ void scrollWall(bool tablet, qint64 perRow)
         print(name, label, samples, cpu);
         printSpread(name, samples, cpu);
         if (!made)
-            std::printf("%-26s   covers missing the cache while timed %d; the cache holds %d covers, %.1f MB\n", name,
-                        missed, CollectionItem::coversCache().count(),
-                        double(CollectionItem::coversCache().totalCost()) / (1024 * 1024));
+            std::printf("%-26s   covers missing the cache while timed %d; the cache holds %d covers, %.1f MB; "
+                        "kept captions %.1f MB\n",
+                        name, missed, CollectionItem::coversCache().count(),
+                        double(CollectionItem::coversCache().totalCost()) / (1024 * 1024),
+                        double(platform::TextDrawCache::keptTextKilobytes()) / 1024);
         std::printf("%-26s   live cells at most %lld, visible items at most %lld, preparations while scrolling %d, "
                     "queued operations at most %d\n",
                     name, static_cast<long long>(mostLive), static_cast<long long>(mostVisible),

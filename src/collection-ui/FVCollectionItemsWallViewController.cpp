@@ -22,7 +22,6 @@
 #include "ui/services/NotificationObserving.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
-#include "ui/transitions/FadeCoverAnimation.h"
 
 #include <algorithm>
 
@@ -70,7 +69,8 @@ void FVCollectionItemsWallViewController::registerScreens(platform::Registry &re
                                 storyboardName);
 }
 
-FVCollectionItemsWallViewController::FVCollectionItemsWallViewController(QObject *parent) : FVBaseViewController(parent)
+FVCollectionItemsWallViewController::FVCollectionItemsWallViewController(QObject *parent)
+    : FVBaseViewController(parent), m_covers(coversHost())
 {
     platform::Registry &registry = platform::Registry::shared();
     if (!registry.hasView(WallCollectionViewCell::nibName) || !registry.hasView(panelCellNib))
@@ -188,7 +188,7 @@ void FVCollectionItemsWallViewController::viewDidLayoutSubviews()
         m_didLayoutFirstTime = false;
     }
     // Cells placed while the wall had no size yet were not on screen then: they ask now.
-    requestCoversOfVisibleCells();
+    m_covers.requestForVisibleCells();
 }
 
 void FVCollectionItemsWallViewController::viewWillTransitionToSize(const QSizeF &size)
@@ -231,6 +231,20 @@ CollectionItemPtr FVCollectionItemsWallViewController::itemAtIndexPath(const Ind
     if (section == m_items->sections.constEnd() || path.row() >= section->size())
         return nullptr;
     return section->at(path.row());
+}
+
+WallCellCovers::Host FVCollectionItemsWallViewController::coversHost()
+{
+    WallCellCovers::Host host;
+    host.grid = [this] { return m_collectionView; };
+    host.itemAt = [this](const IndexPath &path) { return itemAtIndexPath(path); };
+    host.sectionName = [this](int gridSection) { return sectionName(gridSection); };
+    host.gridSectionOf = [this](const QString &section) {
+        return m_items ? int(m_items->sectionSequence.indexOf(section)) + 1 : -1;
+    };
+    host.coverSize = [this] { return m_layout->wallCoverSize(); };
+    host.indexPathsByServiceId = [this]() -> const QHash<QString, QList<IndexPath>> & { return indexPathsByServiceId(); };
+    return host;
 }
 
 const QHash<QString, QList<IndexPath>> &FVCollectionItemsWallViewController::indexPathsByServiceId()
@@ -285,8 +299,11 @@ platform::CollectionViewCell *FVCollectionItemsWallViewController::cellForItemAt
         panel->setDelegate(this);
         return panel;
     }
-    auto *cell = static_cast<WallCollectionViewCell *>(collectionView->dequeueReusableCell(
-        FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, theme), path));
+    if (m_cellIdentifier.isNull() || m_cellIdentifierTheme != theme) {
+        m_cellIdentifierTheme = theme;
+        m_cellIdentifier = FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, theme);
+    }
+    auto *cell = static_cast<WallCollectionViewCell *>(collectionView->dequeueReusableCell(m_cellIdentifier, path));
     const QSizeF coverSize = m_layout->wallCoverSize();
     cell->updatePlaceholderWithCoverSize(coverSize);
     cell->updateBoxSetImageWithCoverSize(coverSize);
@@ -349,120 +366,18 @@ void FVCollectionItemsWallViewController::willDisplayCell(platform::CollectionVi
     // nobody sees.
     auto *wallCell = dynamic_cast<WallCollectionViewCell *>(cell);
     if (wallCell && path.section() >= 1 && cell->frame().intersects(collectionView->bounds()))
-        requestCover(wallCell, path);
+        m_covers.request(wallCell, path);
 }
 
 void FVCollectionItemsWallViewController::didEndDisplayingCell(platform::CollectionView *, platform::CollectionViewCell *cell,
                                                                const IndexPath &)
 {
-    cancelCover(cell);
-}
-
-void FVCollectionItemsWallViewController::requestCoversOfVisibleCells()
-{
-    if (!m_collectionView)
-        return;
-    // The grid's layout follows a new size only when laid out: asked before, the covers would
-    // be of the size the wall had before (none, in its first animated layout).
-    m_collectionView->layoutIfNeeded();
-    for (const platform::View *cell : m_coverRequests.pendingOutside(m_collectionView->bounds()))
-        cancelCover(static_cast<const platform::CollectionViewCell *>(cell));
-    const QSizeF coverSize = m_layout->wallCoverSize();
-    for (platform::CollectionViewCell *cell : m_collectionView->visibleCells()) {
-        auto *wallCell = dynamic_cast<WallCollectionViewCell *>(cell);
-        if (!wallCell)
-            continue;
-        const CoverRequests::Request *asked = m_coverRequests.find(cell);
-        if (asked && asked->size == coverSize)
-            continue;
-        const IndexPath path = m_collectionView->indexPathForCell(cell);
-        if (path.section() < 1)
-            continue;
-        if (asked) {
-            // Placed while the wall had another width (none yet, in its first animated layout):
-            // drawn and asked again at the settled size, the first request cancelled.
-            wallCell->updatePlaceholderWithCoverSize(coverSize);
-            wallCell->updateBoxSetImageWithCoverSize(coverSize);
-            wallCell->updateImageSizeWithCoverSize(coverSize);
-        }
-        requestCover(wallCell, path);
-    }
-}
-
-void FVCollectionItemsWallViewController::requestCover(WallCollectionViewCell *cell, const IndexPath &path)
-{
-    cancelCover(cell);
-    const CollectionItemPtr item = itemAtIndexPath(path);
-    if (!item)
-        return;
-    CoverRequests::Request request;
-    request.item = item;
-    request.type = CoverImageType::Wall;
-    request.size = m_layout->wallCoverSize();
-    request.key = item->coverIdForCoverType(request.type, request.size);
-    request.section = sectionName(path.section());
-    m_coverRequests.add(cell, request);
-    QPointer<FVCollectionItemsWallViewController> self(this);
-    QPointer<WallCollectionViewCell> target(cell);
-    const QString key = request.key;
-    const QString section = request.section;
-    const QString serviceId = item->serviceId();
-    item->createImageWithCoverType(request.type, request.size,
-                                   [self, target, key, section, serviceId](const platform::Image &image, bool fromCache) {
-        if (!self)
-            return;
-        if (!fromCache) {
-            self->deliverCover(section, serviceId, key, image);
-            return;
-        }
-        // From the memory cache the answer comes at once, to the cell that asked.
-        CoverRequests::Request *own = target ? self->m_coverRequests.find(target.data()) : nullptr;
-        if (!own || own->key != key)
-            return;
-        self->m_coverRequests.markAnswered(target.data());
-        if (!image.isNull())
-            target->imageView()->setImage(image);
-    });
-}
-
-void FVCollectionItemsWallViewController::deliverCover(const QString &section, const QString &serviceId, const QString &key,
-                                                       const platform::Image &image)
-{
-    m_coverRequests.markDelivered(key);
-    if (image.isNull() || !m_items || !m_collectionView)
-        return;
-    // The cell that asked may show another title by now: the image goes to the cells that show
-    // this record in this section.
-    const qsizetype sectionIndex = m_items->sectionSequence.indexOf(section);
-    if (sectionIndex < 0)
-        return;
-    for (const IndexPath &path : indexPathsByServiceId().value(serviceId)) {
-        if (path.section() != sectionIndex + 1)
-            continue;
-        auto *cell = dynamic_cast<WallCollectionViewCell *>(m_collectionView->cellForItemAtIndexPath(path));
-        if (!cell)
-            continue;
-        const CoverRequests::Request *own = m_coverRequests.find(cell);
-        if (own && own->key != key)
-            continue; // it waits for the cover at another size
-        cell->imageView()->setImage(image);
-        FadeCoverAnimation::startCoverFadeAnimation(cell->imageView());
-    }
-}
-
-void FVCollectionItemsWallViewController::cancelCover(const platform::CollectionViewCell *cell)
-{
-    if (!m_coverRequests.contains(cell))
-        return;
-    if (auto *wallCell = dynamic_cast<const WallCollectionViewCell *>(cell))
-        FadeCoverAnimation::stopCoverFadeAnimation(wallCell->imageView());
-    // With the size of the request, not of the image view: after a size change they differ.
-    m_coverRequests.cancel(cell);
+    m_covers.cancel(cell);
 }
 
 int FVCollectionItemsWallViewController::pendingCoverRequests() const
 {
-    return m_coverRequests.pendingCount();
+    return m_covers.pendingCount();
 }
 
 void FVCollectionItemsWallViewController::collectionItemSyncOperationDidStop(const platform::Notification &notification)

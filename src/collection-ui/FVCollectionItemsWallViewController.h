@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/services/CoverRequests.h"
+#include "collection-ui/WallCellCovers.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "collection-ui/WallSettingsCollectionViewCell.h"
 #include "database/CollectionList.h"
@@ -139,11 +139,7 @@ protected:
 private:
     void performSetup();
     void registerCellsAndHeaders();
-    void requestCover(WallCollectionViewCell *cell, const platform::IndexPath &path);
-    void deliverCover(const QString &section, const QString &serviceId, const QString &key,
-                      const platform::Image &image);
-    void cancelCover(const platform::CollectionViewCell *cell);
-    void requestCoversOfVisibleCells();
+    WallCellCovers::Host coversHost();
     // Grid index paths of every record by service id, made once per shown snapshot.
     const QHash<QString, QList<platform::IndexPath>> &indexPathsByServiceId();
     QString sectionName(int gridSection) const;
@@ -164,7 +160,10 @@ private:
     std::shared_ptr<const CollectionItems> m_items;
     std::shared_ptr<const CollectionItems> m_indexedItems;
     QHash<QString, QList<platform::IndexPath>> m_indexPaths;
-    CoverRequests m_coverRequests;
+    WallCellCovers m_covers;
+    // The theme's cell identifier, looked up once per theme rather than for every cell.
+    QString m_cellIdentifierTheme;
+    QString m_cellIdentifier;
     platform::NotificationToken m_itemsToken;
     platform::NotificationToken m_backgroundToken;
     platform::NotificationToken m_syncToken;

@@ -51,7 +51,7 @@ void FVCollectionItemsWallViewController::scrollViewDidScroll(platform::ScrollVi
 {
     if (auto *parent = parentInterface(this))
         parent->currentControllerViewDidScroll(scrollView);
-    requestCoversOfVisibleCells();
+    m_covers.requestForVisibleCells();
 }
 
 void FVCollectionItemsWallViewController::scrollViewWillBeginDragging(platform::ScrollView *scrollView)

@@ -289,8 +289,13 @@ void CoverDisplay::setCoverDecodeObserver(std::function<void()> observer)
 void CoverDisplay::createImageWithCoverType(const CollectionItem &item, CoverImageType type, const QSizeF &size,
                                             CoverCallback callback)
 {
+    createImageWithCoverKey(item, type, size, coverIdForCoverType(item, type, size), std::move(callback));
+}
+
+void CoverDisplay::createImageWithCoverKey(const CollectionItem &item, CoverImageType type, const QSizeF &size,
+                                           const QString &key, CoverCallback callback)
+{
     Q_ASSERT(platform::DispatchQueue::isMainThread());
-    const QString key = coverIdForCoverType(item, type, size);
     if (const auto cached = coversCache().object(key)) {
         callback(*cached, true);
         return;

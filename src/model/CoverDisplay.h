@@ -29,6 +29,9 @@ public:
 
     static void createImageWithCoverType(const CollectionItem &item, CoverImageType type, const QSizeF &size,
                                          CoverCallback callback);
+    // The same, for a caller that holds the cover key already (coverIdForCoverType of the three).
+    static void createImageWithCoverKey(const CollectionItem &item, CoverImageType type, const QSizeF &size,
+                                        const QString &key, CoverCallback callback);
     static void loadImageWithCoverType(const CollectionItem &item, CoverImageType type, const QSizeF &size,
                                        CoverCallback callback);
     static void cancelLoadImageWithCoverType(const CollectionItem &item, CoverImageType type, const QSizeF &size);

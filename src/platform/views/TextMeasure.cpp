@@ -218,10 +218,13 @@ public:
         m_images.insert(key, new KeptText(std::move(text)), kilobytes);
         return m_images.object(key);
     }
+    qsizetype kilobytes() const { return m_images.totalCost(); }
 
 private:
-    // About ten screens of a wall's captions.
-    static constexpr qsizetype kKilobytes = 16 * 1024;
+    // The captions of a whole wall of 13,000 titles at 15 a row take about 30 MB: a cache that
+    // holds less loses each one before a walk down the wall comes back to it, and every screen
+    // shown again lays out and draws its captions anew.
+    static constexpr qsizetype kKilobytes = 40 * 1024;
     static constexpr qsizetype kSeenLimit = 50000;
 
     KeptTexts() : m_images(kKilobytes) {}
@@ -252,6 +255,11 @@ TextDrawCache::~TextDrawCache() = default;
 void TextDrawCache::invalidate()
 {
     m_state.reset();
+}
+
+qsizetype TextDrawCache::keptTextKilobytes()
+{
+    return KeptTexts::shared().kilobytes();
 }
 
 void TextDrawCache::setKeepsDrawnText(bool keeps)

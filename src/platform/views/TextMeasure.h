@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 class QPainter;
 
@@ -42,6 +43,8 @@ public:
     void invalidate();
     void setKeepsDrawnText(bool keeps);
     bool keepsDrawnText() const { return m_keepsDrawn; }
+    // What the bitmaps shared by every view that keeps its drawn text take.
+    static qsizetype keptTextKilobytes();
     // As TextMeasure::draw.
     void draw(QPainter &painter, const QRectF &rect, const AttributedString &text, const QFont &font,
               const QColor &color, Qt::Alignment alignment, int lines);
