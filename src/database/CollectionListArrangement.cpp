@@ -38,6 +38,7 @@ using CollectionListNumberKeys::numberKeys;
 using CollectionListNumberKeys::numberValue;
 using CollectionListNumberKeys::rankedOrder;
 using CollectionListNumberKeys::rowNumber;
+using CollectionListNumberKeys::rowNumberValue;
 
 namespace {
 
@@ -547,14 +548,15 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     CollectionListArrangementParts::RowKeyReader readPrimaryRow(key);
     // A row field, or a property made of the row's fields, is read from the row itself, without
     // the record's lock; only a text's collation key is looked for among what the row keeps.
+    const auto primaryOfRow = [&](const RecordRow *row, const QVariant &value) {
+        if (value.typeId() != QMetaType::QString)
+            return primary.sortValue(value);
+        return keptWithRow(row, primaryContext, primaryKeeper, [&] { return primary.sortValue(value); });
+    };
     const auto primaryValue = [&](qsizetype i) {
         const RecordRow *row = rowAt(i);
-        if (row && readPrimaryRow.readsRows()) {
-            const QVariant value = readPrimaryRow(*row);
-            if (value.typeId() != QMetaType::QString)
-                return primary.sortValue(value);
-            return keptWithRow(row, primaryContext, primaryKeeper, [&] { return primary.sortValue(value); });
-        }
+        if (row && readPrimaryRow.readsRows())
+            return primaryOfRow(row, readPrimaryRow(*row));
         return keptWithRow(row, primaryContext, primaryKeeper,
                            [&] { return primary.sortValue(readPrimary(*std::as_const(records).at(i))); });
     };
@@ -625,11 +627,15 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
         std::vector<NumberValue> values;
         values.reserve(rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
-            const SortValue value = primaryValue(qsizetype(i));
-            const bool fromRow = rows[i] && readPrimaryRow.readsRows()
-                && (value.rank == 0 || value.value.typeId() == QMetaType::LongLong || value.value.typeId() == QMetaType::Double);
-            values.push_back(numberValue(value, fromRow));
-            title.read(rows[i].get(), i);
+            const RecordRow *row = rows[i].get();
+            if (row && readPrimaryRow.readsRows()) {
+                const QVariant read = readPrimaryRow(*row);
+                const std::optional<NumberValue> number = rowNumberValue(read);
+                values.push_back(number ? *number : numberValue(primaryOfRow(row, read), false));
+            } else {
+                values.push_back(numberValue(primaryValue(qsizetype(i)), false));
+            }
+            title.read(row, i);
         }
         numbers = numberKeys(values, ascending, primary.zeroAndNegativeValueLast());
         if (numbers)

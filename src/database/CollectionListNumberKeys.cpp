@@ -1,5 +1,7 @@
 #include "database/CollectionListNumberKeys.h"
 
+#include <QMetaType>
+#include <QVariant>
 #include <QtGlobal>
 #include <algorithm>
 #include <bit>
@@ -57,6 +59,25 @@ using SortValue = FVCustomSortDescriptor::SortValue;
 NumberValue numberValue(const SortValue &value, bool fromRow)
 {
     return {value.integer, value.real, value.wholePart, value.rank, value.floating, fromRow};
+}
+
+std::optional<NumberValue> rowNumberValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return NumberValue{0, 0, 0, 0, false, true};
+    if (value.typeId() == QMetaType::LongLong) {
+        const qint64 integer = *static_cast<const qint64 *>(value.constData());
+        const double real = double(integer);
+        return NumberValue{integer, real, qint64(std::trunc(real)), 1, false, true};
+    }
+    if (value.typeId() == QMetaType::Double) {
+        const double real = *static_cast<const double *>(value.constData());
+        const qint64 whole = std::isfinite(real) ? qint64(std::trunc(real))
+                                                 : (real > 0 ? std::numeric_limits<qint64>::max()
+                                                             : std::numeric_limits<qint64>::min());
+        return NumberValue{0, real, whole, 1, true, true};
+    }
+    return std::nullopt;
 }
 
 // A number read from a row as the sections' titler reads it again.

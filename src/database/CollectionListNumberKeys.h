@@ -6,6 +6,7 @@
 #include "collection/FVCustomSortDescriptor.h"
 #include "database/CollectionListArrangement.h"
 
+#include <QVariant>
 #include <QtGlobal>
 #include <optional>
 #include <vector>
@@ -32,6 +33,10 @@ struct NumberValue {
 };
 
 NumberValue numberValue(const FVCustomSortDescriptor::SortValue &value, bool fromRow);
+// The same as numberValue(sortValue(value), true) for what a row holds (a qint64, a double or
+// none) without making the sort value, whose conversions cost a fifth of a first switch; none
+// for any other value.
+std::optional<NumberValue> rowNumberValue(const QVariant &value);
 
 // A number read from a row as the sections' titler reads it again.
 CollectionListArrangement::RowNumber rowNumber(const NumberValue &value);

@@ -618,6 +618,9 @@ bool CollectionRowCache::rowsOf(VOVovazuduZeridav &manager, const CatalogueQuery
             ordered[i] = *found;
         }
     }
-    rows.insert(rows.end(), std::make_move_iterator(ordered.begin()), std::make_move_iterator(ordered.end()));
+    if (rows.empty())
+        rows = std::move(ordered);
+    else
+        rows.insert(rows.end(), std::make_move_iterator(ordered.begin()), std::make_move_iterator(ordered.end()));
     return true;
 }

@@ -1,8 +1,12 @@
 #include "database/CollectionListNumberKeys.h"
 
+#include "collection/FVCustomSortDescriptor.h"
+
 #include <QRandomGenerator>
 #include <QString>
+#include <QVariant>
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <numeric>
@@ -86,4 +90,39 @@ TEST(CollectionListNumberKeys, RankedOrderMatchesTheComparisonSort)
             }
         }
     }
+}
+
+// What a row holds, read without making the sort value: every field as the sort value gives it,
+// including the integer part of extremes, NaN and infinities; other kinds are left to it.
+TEST(CollectionListNumberKeys, RowNumberValueMatchesTheSortValue)
+{
+    const FVCustomSortDescriptor descriptor(QStringLiteral("data.collection_number"), true, QString());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<QVariant> values{QVariant(),
+                                       QVariant(qint64(0)),
+                                       QVariant(qint64(-7)),
+                                       QVariant(qint64(1) << 53 | 1),
+                                       QVariant(std::numeric_limits<qint64>::min()),
+                                       QVariant(0.0),
+                                       QVariant(-0.0),
+                                       QVariant(-2.5),
+                                       QVariant(1e300),
+                                       QVariant(nan),
+                                       QVariant(inf),
+                                       QVariant(-inf)};
+    for (const QVariant &value : values) {
+        SCOPED_TRACE(value.toString().toStdString());
+        const auto read = CollectionListNumberKeys::rowNumberValue(value);
+        ASSERT_TRUE(read);
+        const auto made = CollectionListNumberKeys::numberValue(descriptor.sortValue(value), true);
+        EXPECT_EQ(read->rank, made.rank);
+        EXPECT_EQ(read->floating, made.floating);
+        EXPECT_EQ(read->integer, made.integer);
+        EXPECT_EQ(read->wholePart, made.wholePart);
+        EXPECT_EQ(std::memcmp(&read->real, &made.real, sizeof read->real), 0);
+        EXPECT_TRUE(read->fromRow);
+    }
+    EXPECT_FALSE(CollectionListNumberKeys::rowNumberValue(QVariant(QStringLiteral("12"))));
+    EXPECT_FALSE(CollectionListNumberKeys::rowNumberValue(QVariant(int(12))));
 }
