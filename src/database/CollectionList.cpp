@@ -4,6 +4,7 @@
 #include "database/CatalogueQueryBuilder.h"
 #include "database/CollectionListArrangement.h"
 #include "database/CollectionListHeld.h"
+#include "database/CollectionListHeldSearch.h"
 #include "database/CollectionListStoredList.h"
 #include "database/CollectionSections.h"
 #include "database/RecordRow.h"
@@ -453,7 +454,8 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     for (const QString &table : tables)
         queries.push_back(listQuery(table, request, sorting));
     std::vector<Fetched> fetched(size_t(tables.size()));
-    if (!searchHeldRows(queries, request, sorting, generation, fetched) && !heldOtherRows(queries, request, sorting, generation, fetched)) {
+    if (!CollectionListHeldSearch::searchHeldRows(*this, queries, request, sorting, generation, fetched)
+        && !CollectionListHeldSearch::heldOtherRows(*this, queries, request, sorting, generation, fetched)) {
         fetched.assign(size_t(tables.size()), Fetched());
         for (size_t t = 0; t < fetched.size(); ++t) {
             if (isCancelled(operation))

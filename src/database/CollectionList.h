@@ -84,6 +84,8 @@ private:
     // The stored arrangement's part of the list (CollectionListStored.cpp): the first list of a
     // process shown from it, and each rebuilt list kept in it.
     friend class CollectionListStoredList;
+    // The rows a rebuild takes from the held lists (CollectionListHeldSearch.cpp).
+    friend class CollectionListHeldSearch;
     struct Request {
         QDateTime askedAt;
         bool parentalActive = false;
@@ -115,16 +117,6 @@ private:
     std::optional<CatalogueQuery> listQuery(const QString &table, const Request &request, const QVariantMap &sorting);
     void fetchTable(const std::optional<CatalogueQuery> &query, Fetched &fetched);
     void fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched);
-    // For a search under the same other conditions: the rows that match among the last search's,
-    // when its text is held in this one, or among the list's without a search; found without a
-    // statement, or after a change with one for the titles it touched alone. False when that
-    // would not be exact.
-    bool searchHeldRows(const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
-                        const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched);
-    // For a switch back to the arrangement before the last one, when nothing changed since its
-    // list was made under the same statements: that list's rows. False otherwise.
-    bool heldOtherRows(const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
-                       const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched) const;
     // A held title listed again with a changed row (with its record when the row was read again
     // in part, else a new one): its index in the held list and in the new one, both rows.
     struct ChangedTitle {
