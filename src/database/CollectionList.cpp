@@ -4,11 +4,14 @@
 #include "database/CatalogueQueryBuilder.h"
 #include "database/CollectionListArrangement.h"
 #include "database/CollectionListHeld.h"
+#include "database/CollectionListHeldSearch.h"
+#include "database/CollectionListStoredList.h"
 #include "database/CollectionSections.h"
 #include "database/RecordRow.h"
 #include "database/VOVovazuduZeridav.h"
 #include "database/RecordPersistence.h"
 #include "database/RowKeeper.h"
+#include "database/StoredCollectionArrangement.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
@@ -281,52 +284,29 @@ void CollectionList::reload(std::function<void()> completion)
     platform::OperationQueue &queue = reloadQueue();
     queue.cancelAllOperations();
     if (!request.searchString && !m_storedListTried.exchange(true))
-        addStoredListOperation(queue, request);
+        CollectionListStoredList::addStoredListOperation(*this, queue, request);
     auto holder = std::make_shared<std::weak_ptr<platform::Operation>>();
     const std::weak_ptr<CollectionList> weakList = weak_from_this();
     auto runner = platform::Operation::fromBlock([weakList, request, holder] {
         const auto list = weakList.lock();
         if (!list)
             return;
-        const auto stamp = list->storedStamp(request);
+        const auto stamp = CollectionListStoredList::storedStamp(*list, request);
         const auto items = list->rebuild(request, *holder);
         if (!items || isCancelled(*holder))
             return;
         // Announced before the list is, so that whoever waits for the list can wait for the file
         // too; written here after it, unless a newer list is asked for meanwhile.
         std::optional<StoredCollectionArrangement::Saving> saving;
-        if (list->keepsArrangement(request, stamp))
+        if (CollectionListStoredList::keepsArrangement(*list, request, stamp))
             saving.emplace();
         list->publish(items, request, holder->lock());
         if (saving)
-            list->keepArrangement(*saving, *items, request, stamp);
+            CollectionListStoredList::keepArrangement(*list, *saving, *items, request, stamp);
     });
     *holder = runner;
     runner->setName(QStringLiteral("collection list rebuild"));
     queue.addOperation(runner);
-}
-
-std::optional<StoredCollectionArrangement::KnownRowids> CollectionList::heldRowids(const CollectionItems &items) const
-{
-    if (!m_held || m_held->items.get() != &items)
-        return std::nullopt;
-    StoredCollectionArrangement::KnownRowids known;
-    known.records.reserve(m_held->count);
-    known.keys.reserve(m_held->count);
-    for (size_t t = 0; t < m_held->tables.size(); ++t) {
-        const Fetched &table = m_held->tables[t];
-        if (table.rowIds.size() != table.records.size())
-            continue;
-        // The tables are read in the order of the stored kinds.
-        const int kind = StoredCollectionArrangement::kindOfClass(recordClassForTable(tables.at(qsizetype(t))));
-        for (size_t i = 0; i < table.records.size(); ++i) {
-            if (!table.records[i])
-                continue;
-            known.records.push_back(table.records[i].get());
-            known.keys.push_back(StoredCollectionArrangement::rowKey(kind, table.rowIds[i]));
-        }
-    }
-    return known;
 }
 
 DatabaseManagerFetchOptions CollectionList::listOptions(const QString &table, const Request &request,
@@ -474,7 +454,8 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     for (const QString &table : tables)
         queries.push_back(listQuery(table, request, sorting));
     std::vector<Fetched> fetched(size_t(tables.size()));
-    if (!searchHeldRows(queries, request, sorting, generation, fetched) && !heldOtherRows(queries, request, sorting, generation, fetched)) {
+    if (!CollectionListHeldSearch::searchHeldRows(*this, queries, request, sorting, generation, fetched)
+        && !CollectionListHeldSearch::heldOtherRows(*this, queries, request, sorting, generation, fetched)) {
         fetched.assign(size_t(tables.size()), Fetched());
         for (size_t t = 0; t < fetched.size(); ++t) {
             if (isCancelled(operation))
@@ -674,7 +655,7 @@ void CollectionList::publish(const std::shared_ptr<CollectionItems> &items, cons
                 list->m_storedItems = items;
         }
         if (previous && previous == storedBefore)
-            carryCheckMarks(*previous, *items);
+            CollectionListStoredList::carryCheckMarks(*previous, *items);
         // Thousands of records are freed with the old list: not on the main thread.
         platform::DispatchQueue::global().async([previous = std::move(previous)] {});
         postItemsDidChange();

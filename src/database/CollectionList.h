@@ -81,7 +81,11 @@ public:
     static void setRestOfStartHold(std::function<void()> hold);
 
 private:
-    static std::function<void()> &restOfStartHold();
+    // The stored arrangement's part of the list (CollectionListStored.cpp): the first list of a
+    // process shown from it, and each rebuilt list kept in it.
+    friend class CollectionListStoredList;
+    // The rows a rebuild takes from the held lists (CollectionListHeldSearch.cpp).
+    friend class CollectionListHeldSearch;
     struct Request {
         QDateTime askedAt;
         bool parentalActive = false;
@@ -113,16 +117,6 @@ private:
     std::optional<CatalogueQuery> listQuery(const QString &table, const Request &request, const QVariantMap &sorting);
     void fetchTable(const std::optional<CatalogueQuery> &query, Fetched &fetched);
     void fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched);
-    // For a search under the same other conditions: the rows that match among the last search's,
-    // when its text is held in this one, or among the list's without a search; found without a
-    // statement, or after a change with one for the titles it touched alone. False when that
-    // would not be exact.
-    bool searchHeldRows(const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
-                        const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched);
-    // For a switch back to the arrangement before the last one, when nothing changed since its
-    // list was made under the same statements: that list's rows. False otherwise.
-    bool heldOtherRows(const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
-                       const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched) const;
     // A held title listed again with a changed row (with its record when the row was read again
     // in part, else a new one): its index in the held list and in the new one, both rows.
     struct ChangedTitle {
@@ -137,36 +131,6 @@ private:
     static void makeRecords(std::vector<Fetched> &tables, const Held *held, const Request &request,
                             std::vector<qint32> &heldIndex, std::vector<ChangedTitle> &changed);
     static void postItemsDidChange();
-    // The first list of a process from the stored arrangement (CollectionListStored.cpp): queued
-    // ahead of the full rebuild, which still runs and replaces it.
-    void addStoredListOperation(platform::OperationQueue &queue, const Request &request);
-    // Publishes the list's first screenful from the stored arrangement as soon as its rows are
-    // read, then returns the whole list arranged as stored.
-    std::shared_ptr<CollectionItems> storedList(const Request &request, const std::weak_ptr<platform::Operation> &operation);
-    // Moves the fetched tables' records to `records`, with the keys that name them in the stored
-    // arrangement beside; false when one cannot be named.
-    static bool takeRecords(std::vector<Fetched> &fetched, CollectionItemList &records, QList<qint64> &keys);
-    // The start of the stored list: the rows of its first records, read by rowid.
-    std::shared_ptr<CollectionItems> storedHead(const Request &request, const QVariantMap &sorting,
-                                                const StoredCollectionArrangement::Arrangement &arrangement);
-    // With no stored arrangement to trust, for a long list sorted by title: the arrangement of
-    // its start, worked out from every listed title's sort title; none for another sorting or a
-    // short list, or when a statement failed.
-    std::optional<StoredCollectionArrangement::Arrangement> titleHeadArrangement(const Request &request,
-                                                                                 const QVariantMap &sorting);
-    // Marks set on the stored list's records while the rebuild ran, set on the rebuilt list's
-    // (over the places both show: the stored list's start shows fewer).
-    static void carryCheckMarks(const CollectionItems &stored, const CollectionItems &rebuilt);
-    // What a rebuild of `request` is built from, taken before it reads; none for a search.
-    StoredCollectionArrangement::Stamp storedStamp(const Request &request) const;
-    // The keys beside the records of the held list, when `items` is that list; else none.
-    std::optional<StoredCollectionArrangement::KnownRowids> heldRowids(const CollectionItems &items) const;
-    // Whether a rebuilt list is to be stored: the newest asked for, nothing it was built from
-    // changed while it was built, and not stored under its stamp already.
-    bool keepsArrangement(const Request &request, const StoredCollectionArrangement::Stamp &stamp) const;
-    // Stores it on this thread, giving up when a newer list is asked for meanwhile.
-    void keepArrangement(StoredCollectionArrangement::Saving &saving, const CollectionItems &items, const Request &request,
-                         const StoredCollectionArrangement::Stamp &stamp) const;
     // `stored`: the list shown from the stored arrangement, which neither ends the loading nor
     // calls the completion.
     void publish(const std::shared_ptr<CollectionItems> &items, const Request &request,

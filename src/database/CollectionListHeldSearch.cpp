@@ -1,7 +1,8 @@
-#include "database/CollectionList.h"
+#include "database/CollectionListHeldSearch.h"
 
 #include "collection/DatabaseManagerFetchOptions.h"
 #include "database/CatalogueQueryBuilder.h"
+#include "database/CollectionList.h"
 #include "database/CollectionListArrangement.h"
 #include "database/CollectionListHeld.h"
 #include "database/HeldRowSearch.h"
@@ -18,25 +19,26 @@
 using CollectionListParts::tables;
 using CollectionListParts::valuesButSearched;
 
-bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
-                                    const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched)
+bool CollectionListHeldSearch::searchHeldRows(CollectionList &list, const std::vector<std::optional<CatalogueQuery>> &queries,
+                                              const Request &request, const QVariantMap &sorting, quint64 generation,
+                                              std::vector<Fetched> &fetched)
 {
-    if (!request.searchString || generation == 0 || m_dropHeld || fetched.size() != queries.size())
+    if (!request.searchString || generation == 0 || list.m_dropHeld || fetched.size() != queries.size())
         return false;
     // The last search's rows when its text is held in this one; else the rows of the list without
     // a search, when searching changes no other condition. Rows held from before a change are
     // brought up to date reading only the titles it changed.
-    const Held *held = m_held.get();
+    const CollectionList::Held *held = list.m_held.get();
     std::vector<std::optional<CatalogueQuery>> unsearchedQueries;
     const std::vector<std::optional<CatalogueQuery>> *heldQueries = &queries;
     if (!held || !held->searchText || !likeFolded(*request.searchString).contains(likeFolded(*held->searchText))) {
-        held = m_held && !m_held->searched ? m_held.get() : m_heldUnsearched.get();
+        held = list.m_held && !list.m_held->searched ? list.m_held.get() : list.m_heldUnsearched.get();
         if (!held)
             return false;
         Request unsearched = request;
         unsearched.searchString.reset();
         for (const QString &table : tables) {
-            const DatabaseManagerFetchOptions options = listOptions(table, unsearched, sorting);
+            const DatabaseManagerFetchOptions options = list.listOptions(table, unsearched, sorting);
             DatabaseManagerFetchOptions searching = options;
             searching.setSearchString(request.searchString);
             QString text, searchingText;
@@ -44,13 +46,13 @@ bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQue
             searchingFilters.remove(QStringLiteral("searchString"));
             if (searchingFilters != CatalogueQueryBuilder::filterTable(options, {}, &text) || text != searchingText)
                 return false;
-            unsearchedQueries.push_back(m_manager.queries().getQueryForOptions(options));
+            unsearchedQueries.push_back(list.m_manager.queries().getQueryForOptions(options));
         }
         heldQueries = &unsearchedQueries;
     }
     if (held->tables.size() != queries.size())
         return false;
-    const QVariantMap config = m_manager.configPlist();
+    const QVariantMap config = list.m_manager.configPlist();
     std::vector<HeldRowSearch> searches;
     for (size_t t = 0; t < queries.size(); ++t) {
         const std::optional<CatalogueQuery> &query = queries[t];
@@ -100,20 +102,21 @@ bool CollectionList::searchHeldRows(const std::vector<std::optional<CatalogueQue
         for (const size_t i : matched[t])
             kept.push_back(before.rowIds[i]);
         bool ok = false;
-        m_manager.executeSQLQuery([&] {
-            ok = m_rowCache.fetchSince(m_manager, *queries[t], held->generation, std::move(kept), table.rows, table.rowIds);
+        list.m_manager.executeSQLQuery([&] {
+            ok = list.m_rowCache.fetchSince(list.m_manager, *queries[t], held->generation, std::move(kept), table.rows, table.rowIds);
         });
         if (!ok)
-            fetchTable(queries[t], table);
+            list.fetchTable(queries[t], table);
     }
     return true;
 }
 
-bool CollectionList::heldOtherRows(const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
-                                   const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched) const
+bool CollectionListHeldSearch::heldOtherRows(const CollectionList &list,
+                                             const std::vector<std::optional<CatalogueQuery>> &queries, const Request &request,
+                                             const QVariantMap &sorting, quint64 generation, std::vector<Fetched> &fetched)
 {
-    const Held *other = m_heldOther.get();
-    if (request.searchString || generation == 0 || m_dropHeld || !other || other->generation != generation
+    const CollectionList::Held *other = list.m_heldOther.get();
+    if (request.searchString || generation == 0 || list.m_dropHeld || !other || other->generation != generation
         || other->key != CollectionListArrangement::heldKey(sorting, ListViewSettings::shared().collectionSortDirection() == 0)
         || other->tables.size() != queries.size() || fetched.size() != queries.size())
         return false;

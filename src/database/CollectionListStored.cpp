@@ -1,12 +1,15 @@
 // The collection list's stored arrangement: the first list of a process shown from it, and each
 // rebuilt list kept in it for the next start.
 
-#include "database/CollectionList.h"
+#include "database/CollectionListStoredList.h"
 
 #include "database/CatalogueQueryBuilder.h"
+#include "database/CollectionList.h"
+#include "database/CollectionListHeld.h"
 #include "database/RecordPersistence.h"
 #include "database/SqlNames.h"
 #include "database/StatementCache.h"
+#include "database/StoredCollectionArrangement.h"
 #include "database/TitleRowsReader.h"
 #include "database/TitleSortedHead.h"
 #include "database/VOVovazuduZeridav.h"
@@ -120,15 +123,18 @@ QString path()
 
 } // namespace stored_list
 
-std::function<void()> &CollectionList::restOfStartHold()
+std::function<void()> &CollectionListStoredList::restOfStartHold()
 {
     static std::function<void()> hold;
     return hold;
 }
 
-void CollectionList::setRestOfStartHold(std::function<void()> hold) { restOfStartHold() = std::move(hold); }
+void CollectionList::setRestOfStartHold(std::function<void()> hold)
+{
+    CollectionListStoredList::restOfStartHold() = std::move(hold);
+}
 
-bool CollectionList::takeRecords(std::vector<Fetched> &fetched, CollectionItemList &records, QList<qint64> &keys)
+bool CollectionListStoredList::takeRecords(std::vector<Fetched> &fetched, CollectionItemList &records, QList<qint64> &keys)
 {
     for (size_t t = 0; t < fetched.size(); ++t) {
         Fetched &table = fetched[t];
@@ -147,31 +153,32 @@ bool CollectionList::takeRecords(std::vector<Fetched> &fetched, CollectionItemLi
     return true;
 }
 
-void CollectionList::addStoredListOperation(platform::OperationQueue &queue, const Request &request)
+void CollectionListStoredList::addStoredListOperation(CollectionList &list, platform::OperationQueue &queue,
+                                                      const Request &request)
 {
     auto holder = std::make_shared<std::weak_ptr<platform::Operation>>();
-    const std::weak_ptr<CollectionList> weakList = weak_from_this();
+    const std::weak_ptr<CollectionList> weakList = list.weak_from_this();
     auto stored = platform::Operation::fromBlock([weakList, request, holder] {
-        const auto list = weakList.lock();
-        if (!list)
+        const auto owner = weakList.lock();
+        if (!owner)
             return;
-        const auto items = list->storedList(request, *holder);
+        const auto items = storedList(*owner, request, *holder);
         if (!items || stored_list::cancelled(*holder))
             return;
-        list->publish(items, request, holder->lock(), true);
+        owner->publish(items, request, holder->lock(), true);
     });
     *holder = stored;
     stored->setName(QStringLiteral("stored collection list"));
     queue.addOperation(stored);
 }
 
-std::shared_ptr<CollectionItems> CollectionList::storedList(const Request &request,
-                                                            const std::weak_ptr<platform::Operation> &operation)
+std::shared_ptr<CollectionItems> CollectionListStoredList::storedList(CollectionList &list, const Request &request,
+                                                                      const std::weak_ptr<platform::Operation> &operation)
 {
     QElapsedTimer elapsed;
     elapsed.start();
     QVariantMap sorting;
-    const auto stamp = StoredCollectionArrangement::currentStamp(m_manager, request.parentalActive, &sorting);
+    const auto stamp = StoredCollectionArrangement::currentStamp(list.m_manager, request.parentalActive, &sorting);
     if (!stamp.isValid())
         return nullptr;
     const auto arrangement = StoredCollectionArrangement::load(stored_list::path(), stamp);
@@ -181,24 +188,24 @@ std::shared_ptr<CollectionItems> CollectionList::storedList(const Request &reque
         // Nothing stored to trust (a first start, or the catalogue or a setting changed since):
         // a long list's start, when its sorting lets it be worked out without the whole list,
         // shows while the rebuild reads, sorts and divides every title.
-        const auto headArrangement = titleHeadArrangement(request, sorting);
+        const auto headArrangement = titleHeadArrangement(list, request, sorting);
         if (!headArrangement || stored_list::cancelled(operation))
             return nullptr;
-        auto head = storedHead(request, sorting, *headArrangement);
-        if (head && StoredCollectionArrangement::currentStamp(m_manager, request.parentalActive) == stamp) {
+        auto head = storedHead(list, request, sorting, *headArrangement);
+        if (head && StoredCollectionArrangement::currentStamp(list.m_manager, request.parentalActive) == stamp) {
             platform::logLine(QStringLiteral("collection list start worked out from its titles in %1 ms").arg(elapsed.elapsed()));
-            publish(head, request, operation.lock(), true);
+            list.publish(head, request, operation.lock(), true);
         }
         return nullptr;
     }
-    if (auto head = storedHead(request, sorting, *arrangement)) {
+    if (auto head = storedHead(list, request, sorting, *arrangement)) {
         // A write that landed while the rows were read may have moved any of them.
-        if (!(StoredCollectionArrangement::currentStamp(m_manager, request.parentalActive) == stamp))
+        if (!(StoredCollectionArrangement::currentStamp(list.m_manager, request.parentalActive) == stamp))
             return nullptr;
         if (arrangement->keys.size() <= stored_list::kHeadRecords)
             return head; // the whole list
         head->partial = true;
-        publish(head, request, operation.lock(), true);
+        list.publish(head, request, operation.lock(), true);
         if (const auto &hold = restOfStartHold())
             hold();
     }
@@ -207,18 +214,18 @@ std::shared_ptr<CollectionItems> CollectionList::storedList(const Request &reque
     for (size_t t = 0; t < fetched.size(); ++t) {
         if (stored_list::cancelled(operation))
             return nullptr;
-        fetchTable(stored_list::titleTables.at(qsizetype(t)), request, sorting, fetched[t]);
+        list.fetchTable(stored_list::titleTables.at(qsizetype(t)), request, sorting, fetched[t]);
     }
     std::vector<qint32> heldIndex;
     std::vector<ChangedTitle> changed;
-    makeRecords(fetched, nullptr, request, heldIndex, changed);
+    CollectionList::makeRecords(fetched, nullptr, request, heldIndex, changed);
     CollectionItemList records;
     QList<qint64> keys;
     records.reserve(arrangement->count);
     keys.reserve(arrangement->count);
     if (!takeRecords(fetched, records, keys))
         return nullptr;
-    if (stored_list::cancelled(operation) || !(StoredCollectionArrangement::currentStamp(m_manager, request.parentalActive) == stamp))
+    if (stored_list::cancelled(operation) || !(StoredCollectionArrangement::currentStamp(list.m_manager, request.parentalActive) == stamp))
         return nullptr;
     auto items = StoredCollectionArrangement::arrange(*arrangement, records, keys);
     if (items)
@@ -226,8 +233,9 @@ std::shared_ptr<CollectionItems> CollectionList::storedList(const Request &reque
     return items;
 }
 
-std::shared_ptr<CollectionItems> CollectionList::storedHead(const Request &request, const QVariantMap &sorting,
-                                                            const StoredCollectionArrangement::Arrangement &arrangement)
+std::shared_ptr<CollectionItems> CollectionListStoredList::storedHead(CollectionList &list, const Request &request,
+                                                                      const QVariantMap &sorting,
+                                                                      const StoredCollectionArrangement::Arrangement &arrangement)
 {
     const QList<qint64> head = StoredCollectionArrangement::headKeys(arrangement, stored_list::kHeadRecords);
     std::vector<Fetched> fetched(size_t(stored_list::titleTables.size()));
@@ -243,13 +251,13 @@ std::shared_ptr<CollectionItems> CollectionList::storedHead(const Request &reque
         if (ids[t].empty())
             continue;
         std::sort(ids[t].begin(), ids[t].end());
-        const auto query = listQuery(stored_list::titleTables.at(qsizetype(t)), request, sorting);
+        const auto query = list.listQuery(stored_list::titleTables.at(qsizetype(t)), request, sorting);
         if (!query || query->rowsSql.isEmpty())
             return nullptr;
         const TitleRowsReader reader(query->rowsTable, query->rowsFields, query->rowsFrom);
         TitleRowsReader::Rows rows;
-        m_manager.executeSQLQuery([&] {
-            ok = reader.read([this](const QString &sql) { return m_manager.cachedStatement(sql); }, ids[t].data(),
+        list.m_manager.executeSQLQuery([&] {
+            ok = reader.read([&list](const QString &sql) { return list.m_manager.cachedStatement(sql); }, ids[t].data(),
                              ids[t].size(), rows);
         });
         // Each title the arrangement names is in the unchanged catalogue: one missing means the
@@ -264,7 +272,7 @@ std::shared_ptr<CollectionItems> CollectionList::storedHead(const Request &reque
         return nullptr;
     std::vector<qint32> heldIndex;
     std::vector<ChangedTitle> changed;
-    makeRecords(fetched, nullptr, request, heldIndex, changed);
+    CollectionList::makeRecords(fetched, nullptr, request, heldIndex, changed);
     CollectionItemList records;
     QList<qint64> keys;
     if (!takeRecords(fetched, records, keys))
@@ -272,8 +280,8 @@ std::shared_ptr<CollectionItems> CollectionList::storedHead(const Request &reque
     return StoredCollectionArrangement::arrangeHead(arrangement, records, keys);
 }
 
-std::optional<StoredCollectionArrangement::Arrangement> CollectionList::titleHeadArrangement(const Request &request,
-                                                                                             const QVariantMap &sorting)
+std::optional<StoredCollectionArrangement::Arrangement>
+CollectionListStoredList::titleHeadArrangement(CollectionList &list, const Request &request, const QVariantMap &sorting)
 {
     if (!TitleSortedHead::covers(sorting))
         return std::nullopt;
@@ -286,7 +294,7 @@ std::optional<StoredCollectionArrangement::Arrangement> CollectionList::titleHea
     std::vector<QString> sortTitles;
     std::vector<qint64> keys;
     for (qsizetype t = 0; t < stored_list::titleTables.size(); ++t) {
-        const auto query = listQuery(stored_list::titleTables.at(t), request, sorting);
+        const auto query = list.listQuery(stored_list::titleTables.at(t), request, sorting);
         if (!query || query->idsSql.isEmpty() || query->rowsSql.isEmpty()
             || !stored_list::readSortTitles(statementFor, *query,
                                             StoredCollectionArrangement::kindOfClass(stored_list::recordClasses.at(t)),
@@ -297,10 +305,10 @@ std::optional<StoredCollectionArrangement::Arrangement> CollectionList::titleHea
         return std::nullopt;
     const bool ascending = ListViewSettings::shared().collectionSortDirection() == 0;
     return TitleSortedHead::arrange(sortTitles, keys, sorting, ascending,
-                                    m_manager.collectionList().notSpecifiedSectionTitle(), stored_list::kHeadRecords);
+                                    list.m_manager.collectionList().notSpecifiedSectionTitle(), stored_list::kHeadRecords);
 }
 
-void CollectionList::carryCheckMarks(const CollectionItems &stored, const CollectionItems &rebuilt)
+void CollectionListStoredList::carryCheckMarks(const CollectionItems &stored, const CollectionItems &rebuilt)
 {
     // Both lists hold the same titles in the same places; a place that differs is left alone,
     // and told: the titles shown first then moved when the whole list came.
@@ -319,11 +327,11 @@ void CollectionList::carryCheckMarks(const CollectionItems &stored, const Collec
         platform::logLine(QStringLiteral("collection list shown first differs from the rebuilt one at %1").arg(differs));
 }
 
-StoredCollectionArrangement::Stamp CollectionList::storedStamp(const Request &request) const
+StoredCollectionArrangement::Stamp CollectionListStoredList::storedStamp(const CollectionList &list, const Request &request)
 {
     if (request.searchString)
         return {};
-    return StoredCollectionArrangement::currentStamp(m_manager, request.parentalActive);
+    return StoredCollectionArrangement::currentStamp(list.m_manager, request.parentalActive);
 }
 
 void CollectionList::storeForNextStart()
@@ -332,7 +340,7 @@ void CollectionList::storeForNextStart()
     if (searchString())
         return; // the list a rebuild makes now is the search's
     const Request request = newRequest();
-    const auto stamp = storedStamp(request);
+    const auto stamp = CollectionListStoredList::storedStamp(*this, request);
     if (!stamp.isValid() || StoredCollectionArrangement::isStoredUnder(stored_list::path(), stamp))
         return;
     auto holder = std::make_shared<std::weak_ptr<platform::Operation>>();
@@ -342,9 +350,9 @@ void CollectionList::storeForNextStart()
         if (!list)
             return;
         if (const auto items = list->rebuild(request, *holder);
-            items && !stored_list::cancelled(*holder) && list->keepsArrangement(request, stamp)) {
+            items && !stored_list::cancelled(*holder) && CollectionListStoredList::keepsArrangement(*list, request, stamp)) {
             StoredCollectionArrangement::Saving saving;
-            list->keepArrangement(saving, *items, request, stamp);
+            CollectionListStoredList::keepArrangement(*list, saving, *items, request, stamp);
         }
     });
     *holder = runner;
@@ -355,17 +363,44 @@ void CollectionList::storeForNextStart()
     StoredCollectionArrangement::waitForSaves();
 }
 
-bool CollectionList::keepsArrangement(const Request &request, const StoredCollectionArrangement::Stamp &stamp) const
+bool CollectionListStoredList::keepsArrangement(const CollectionList &list, const Request &request,
+                                                const StoredCollectionArrangement::Stamp &stamp)
 {
-    return stamp.isValid() && request.number == m_latestRequest.load() && storedStamp(request) == stamp
+    return stamp.isValid() && request.number == list.m_latestRequest.load() && storedStamp(list, request) == stamp
         && !StoredCollectionArrangement::isStoredUnder(stored_list::path(), stamp);
 }
 
-void CollectionList::keepArrangement(StoredCollectionArrangement::Saving &saving, const CollectionItems &items,
-                                     const Request &request, const StoredCollectionArrangement::Stamp &stamp) const
+void CollectionListStoredList::keepArrangement(const CollectionList &list, StoredCollectionArrangement::Saving &saving,
+                                               const CollectionItems &items, const Request &request,
+                                               const StoredCollectionArrangement::Stamp &stamp)
 {
-    const auto known = heldRowids(items);
+    const auto known = heldRowids(list, items);
     // A newer list is asked for: it is the one to keep, and its rebuild waits for this thread.
     saving.saveUnlessStored(stored_list::path(), stamp, items, known ? &*known : nullptr,
-                            [this, number = request.number] { return m_latestRequest.load() != number; });
+                            [&list, number = request.number] { return list.m_latestRequest.load() != number; });
+}
+
+std::optional<StoredCollectionArrangement::KnownRowids> CollectionListStoredList::heldRowids(const CollectionList &list,
+                                                                                              const CollectionItems &items)
+{
+    const CollectionList::Held *held = list.m_held.get();
+    if (!held || held->items.get() != &items)
+        return std::nullopt;
+    StoredCollectionArrangement::KnownRowids known;
+    known.records.reserve(held->count);
+    known.keys.reserve(held->count);
+    for (size_t t = 0; t < held->tables.size(); ++t) {
+        const Fetched &table = held->tables[t];
+        if (table.rowIds.size() != table.records.size())
+            continue;
+        // The tables are read in the order of the stored kinds.
+        const int kind = StoredCollectionArrangement::kindOfClass(stored_list::recordClasses.at(qsizetype(t)));
+        for (size_t i = 0; i < table.records.size(); ++i) {
+            if (!table.records[i])
+                continue;
+            known.records.push_back(table.records[i].get());
+            known.keys.push_back(StoredCollectionArrangement::rowKey(kind, table.rowIds[i]));
+        }
+    }
+    return known;
 }
