@@ -486,19 +486,24 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // "profile-sorts": the first rebuild of every sort type in turn, as the loop below meets them,
-    // for a profiler to look at.
+    // "profile-sorts": the first rebuild of every sort type and direction in turn, each followed
+    // by steady rebuilds, as the loop below meets them, for a profiler to look at.
     if (argc > 2 && std::strcmp(argv[2], "profile-sorts") == 0) {
         for (qint64 type = 0; type < 18; ++type) {
             defaults.setCollectionSortByType(type);
-            double cpu = 0;
-            timespec from{}, to{};
-            clock_gettime(CLOCK_MONOTONIC, &from);
-            const double ms = timedRebuild(db, nullptr, &cpu);
-            clock_gettime(CLOCK_MONOTONIC, &to);
-            // The monotonic clock's seconds, as "perf record -k CLOCK_MONOTONIC" stamps samples.
-            std::printf("sort %2lld first %.1f ms (cpu %.1f) from %lld.%09ld to %lld.%09ld\n", type, ms, cpu,
-                        qint64(from.tv_sec), from.tv_nsec, qint64(to.tv_sec), to.tv_nsec);
+            for (qint64 direction : {0, 1}) {
+                defaults.setCollectionSortDirection(direction);
+                double cpu = 0;
+                timespec from{}, to{};
+                clock_gettime(CLOCK_MONOTONIC, &from);
+                const double ms = timedRebuild(db, nullptr, &cpu);
+                clock_gettime(CLOCK_MONOTONIC, &to);
+                // The monotonic clock's seconds, as "perf record -k CLOCK_MONOTONIC" stamps samples.
+                std::printf("sort %2lld %s first %.1f ms (cpu %.1f) from %lld.%09ld to %lld.%09ld\n", type,
+                            direction ? "desc" : "asc ", ms, cpu, qint64(from.tv_sec), from.tv_nsec, qint64(to.tv_sec),
+                            to.tv_nsec);
+                medianRebuild(db, 3);
+            }
         }
         return 0;
     }
