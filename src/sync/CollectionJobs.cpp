@@ -1,5 +1,6 @@
 #include "sync/CollectionJobs.h"
 
+#include "database/RecordPersistence.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/DiscItem.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -14,11 +15,19 @@
 #include "sync/FVNetworkOperation.h"
 
 #include <QList>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
 const QString personsLimitKey = QStringLiteral("SyncPersonsLimit");
+
+std::function<void()> &collectionListedObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
 
 // The reload flags a job puts into a record before making its update operation.
 void putReloadFlags(const CollectionItemPtr &item, bool data, bool covers)
@@ -84,6 +93,8 @@ void runReloadJob(FVNetworkManager &manager, void (VOVovazuduZeridav::*resetStam
         manager.runControl().endWholeCollectionJobWithError(collectionReadError());
         return;
     }
+    if (const auto &observer = collectionListedObserver())
+        observer();
     QList<std::shared_ptr<FVNetworkOperation>> operations;
     for (const CollectionItemPtr &item : *items) {
         if (const platform::Status selected = select(item, operations); !selected.ok()) {
@@ -96,6 +107,11 @@ void runReloadJob(FVNetworkManager &manager, void (VOVovazuduZeridav::*resetStam
 }
 
 } // namespace
+
+void CollectionJobs::setCollectionListedObserver(std::function<void()> observer)
+{
+    collectionListedObserver() = std::move(observer);
+}
 
 void CollectionJobs::clearCollection()
 {
@@ -129,8 +145,16 @@ void CollectionJobs::reloadCollectionPersons()
         const qint64 limit = UserDefaultsManager::sharedManager().defs().value(personsLimitKey).toLongLong();
         runReloadJob(*self, &VOVovazuduZeridav::resetDataTimestampsForCollectionItems,
                      [&](const CollectionItemPtr &item, QList<std::shared_ptr<FVNetworkOperation>> &operations) {
-                         if (const platform::Status loaded = item->loadFromDatabase(); !loaded.ok())
-                             return loaded;
+                         // A title removed since the list was read is left out: its reload would
+                         // ask the service for nothing and write by a row id another title may
+                         // hold by then.
+                         if (const platform::Status loaded = RecordPersistence::loadStored(*item); !loaded.ok()) {
+                             if (!loaded.error().is(QStringLiteral("DB"), RecordPersistence::notStoredCode))
+                                 return loaded;
+                             platform::logLine(QStringLiteral("Title %1 left out of the persons reload: no longer stored")
+                                                   .arg(item->serviceId()));
+                             return platform::Status();
+                         }
                          if (item->value(QStringLiteral("data_locked")).toBool() || holdsEnoughActors(item, limit))
                              return platform::Status();
                          putReloadFlags(item, true, false);

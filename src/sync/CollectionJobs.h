@@ -24,6 +24,9 @@ public:
     void reloadCollectionCovers();
     static void updateDeviceTokenWithUsername(const QString &username, const QString &password,
                                               DeviceTokenCompletion completion);
+    // Tests: runs on a persons or covers job's thread once the collection is listed, before any
+    // title is looked at, so a test can change the catalogue in between. Set it while no job runs.
+    static void setCollectionListedObserver(std::function<void()> observer);
 
 private:
     FVNetworkManager &m_manager;

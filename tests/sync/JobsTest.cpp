@@ -4,8 +4,11 @@
 #include "model/CoverImageType.h"
 #include "platform/foundation/Log.h"
 
+#include "sync/CollectionJobs.h"
+
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <latch>
 
 namespace filvano::test {
@@ -147,6 +150,33 @@ TEST_F(JobsTest, PersonsReloadKeepsTitlesThatHoldEnoughActors)
         EXPECT_EQ(heard(finished).size(), c.limit == 10 ? 1 : 2);
         EXPECT_FALSE(manager().runValues().isSyncing());
     }
+}
+
+// A title removed after the job listed the collection loaded as a success and was reloaded from
+// the service, its rows written by a row id that is no longer its own.
+TEST_F(JobsTest, PersonsReloadLeavesOutATitleRemovedAfterTheList)
+{
+    storeCatalogue();
+    settings().defs().setValue(QStringLiteral("SyncPersonsLimit"), 0);
+    const qint64 rowid = scalar(QStringLiteral("select rowid from movie_items where id_on_server = 'M7002'")).toLongLong();
+    ASSERT_GT(rowid, 0);
+    CollectionJobs::setCollectionListedObserver([] {
+        auto gone = MovieItem::movieItemWithServiceId(QStringLiteral("M7002"));
+        ASSERT_TRUE(gone->loadFromDatabase().ok());
+        ASSERT_TRUE(gone->removeFromDatabaseUsingTransaction(true).ok());
+    });
+    const auto forget = qScopeGuard([] { CollectionJobs::setCollectionListedObserver({}); });
+    manager().collectionJobs().reloadCollectionPersons();
+    waitForIdle();
+
+    EXPECT_FALSE(queued().contains(QStringLiteral("M7002")));
+    EXPECT_EQ(queued().value(QStringLiteral("M7001")), update) << "the other titles still reload";
+    EXPECT_EQ(rows(QStringLiteral("movie_items"), QStringLiteral("M7002")), 0) << "the removed title stays removed";
+    EXPECT_EQ(count(QStringLiteral("select count(*) from persons where movie_item_id = %1").arg(rowid)), 0)
+        << "no persons of the removed title were stored";
+    EXPECT_EQ(rows(QStringLiteral("movie_items"), QStringLiteral("M7001")), 1);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(heard(finished).size(), 1);
 }
 
 TEST_F(JobsTest, CoversReloadTakesTitlesWhoseCoversAreSmallerThanTheSetting)
