@@ -669,3 +669,42 @@ TEST_F(FriendsScreenTest, EscapeLeavesTheTabletSheetsAsTheirCancelButtons)
         EXPECT_FALSE(topPresented());
     }
 }
+
+// Escape left a row's revealed buttons open: it closes them as a click beside them does, on a
+// request opened by its menu button and on a friend swiped open, and the rows take clicks again.
+TEST_F(FriendsScreenTest, EscapeClosesARowsRevealedButtons)
+{
+    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        SCOPED_TRACE(device == ScreenHarness::Device::Phone ? "phone" : "tablet");
+        FriendsViewController *friends = showFriends(device);
+        auto *request = cell<FriendsRequestTableViewCell>(friends, 0, 0);
+        ASSERT_TRUE(request);
+        harness->clickInWindow(request->actionButton());
+        harness->settle();
+        ASSERT_TRUE(request->isCellOpened());
+        WindowInput::key(Qt::Key_Escape);
+        harness->settle();
+        EXPECT_FALSE(request->isCellOpened());
+        EXPECT_DOUBLE_EQ(request->myContentView()->frame().x(), 0);
+        EXPECT_FALSE(friends->openedCellIndexPath().isValid());
+        EXPECT_TRUE(friends->tableView()->selectionGestureRecognizer()->isEnabled());
+        EXPECT_TRUE(harness->layoutIsSound());
+
+        auto *anna = cell<FriendsFriendTableViewCell>(friends, 1, 0);
+        const QRectF content = anna->myContentView()->bounds();
+        harness->dragInWindow(anna->myContentView(), QPointF(content.width() - 20, 30), QPointF(content.width() - 220, 32));
+        harness->settle();
+        ASSERT_TRUE(anna->isCellOpened());
+        WindowInput::key(Qt::Key_Escape);
+        harness->settle();
+        EXPECT_FALSE(anna->isCellOpened());
+        EXPECT_FALSE(friends->openedCellIndexPath().isValid());
+        EXPECT_TRUE(harness->layoutIsSound());
+        EXPECT_EQ(relation(QStringLiteral("alice"), QStringLiteral("anna")), State::Confirmed) << "Escape pressed no button";
+
+        // Nothing open: Escape leaves the screen as it is.
+        WindowInput::key(Qt::Key_Escape);
+        harness->settle();
+        EXPECT_EQ(sectionTitles(friends).first(), QStringLiteral("Friend Requests"));
+    }
+}

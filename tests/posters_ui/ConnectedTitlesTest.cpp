@@ -139,6 +139,14 @@ TEST_F(ConnectedTitlesTest, AMouseDragToTheLeftOffersDelete)
         m_harness->settle();
         EXPECT_TRUE(cell->isShowingDeleteConfirmation());
         EXPECT_EQ(m_navigation->topViewController(), list) << "the drag opened nothing";
+        // Escape hides it as a click beside it does; it used to stay.
+        const int rows = list->tableView()->numberOfRowsInSection(0);
+        WindowInput::key(Qt::Key_Escape);
+        m_harness->settle();
+        EXPECT_FALSE(cell->isShowingDeleteConfirmation());
+        EXPECT_EQ(m_navigation->topViewController(), list);
+        EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), rows) << "nothing was deleted";
+        EXPECT_TRUE(m_harness->layoutIsSound());
     }
 }
 

@@ -134,6 +134,8 @@ public:
     TapGestureRecognizer *selectionGestureRecognizer() const { return m_interaction->selectionRecognizer(); }
     SwipeGestureRecognizer *swipeToDeleteGestureRecognizer() const { return m_interaction->swipeRecognizer(); }
     GestureRecognizer *reorderGestureRecognizer() const { return m_interaction->reorderRecognizer(); }
+    // Hides the Delete a swipe showed on a row, as a tap beside it does; false when none showed.
+    bool hideDeleteConfirmation() { return m_interaction->hideDeleteConfirmation(); }
 
 protected:
     void layoutSubviews() override;

@@ -240,11 +240,14 @@ void TableViewRowInteraction::setEditing(bool editing)
     m_reorderRecognizer->setEnabled(editing);
 }
 
-void TableViewRowInteraction::hideDeleteConfirmation()
+bool TableViewRowInteraction::hideDeleteConfirmation()
 {
+    if (!m_confirmingDelete.isValid())
+        return false;
     if (TableViewCell *cell = m_host.liveCell(m_confirmingDelete))
         cell->setShowingDeleteConfirmation(false, {});
     m_confirmingDelete = IndexPath();
+    return true;
 }
 
 void TableViewRowInteraction::showDeleteConfirmation(const IndexPath &path)

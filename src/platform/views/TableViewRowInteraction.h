@@ -60,7 +60,8 @@ public:
 
     // Rows are swiped outside editing and dragged by their grips inside it.
     void setEditing(bool editing);
-    void hideDeleteConfirmation();
+    // False when no row showed Delete.
+    bool hideDeleteConfirmation();
     // The cell being dragged, which stays where the pointer holds it; null when none.
     TableViewCell *reorderCell() const { return m_reorderCell; }
     void cellEnqueued(const TableViewCell *cell);

@@ -9,6 +9,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/Presentation.h"
+#include "platform/views/RevealedRowActions.h"
 #include "platform/views/SplitViewController.h"
 #include "platform/views/View.h"
 
@@ -280,6 +281,9 @@ void ViewController::endAppearanceTransition()
 
 bool ViewController::cancelByKey()
 {
+    // Row buttons a swipe revealed on this screen close first, as a tap beside them would.
+    if (isViewLoaded() && RevealedRowActions::closeUnder(view()))
+        return true;
     if (m_presentation && m_modalStyle == ModalPresentationStyle::Popover) {
         m_presentation->outsideTap();
         return true;

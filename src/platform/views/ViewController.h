@@ -112,9 +112,10 @@ public:
     virtual void didMoveToParentViewController(ViewController *) {}
     // The window's size is about to change (rotation, idiom switch).
     virtual void viewWillTransitionToSize(const QSizeF &size);
-    // The Escape key, meant as "cancel what is on top": true when this controller took it. A
-    // popover closes as a tap outside it would close it; a presented screen (or the top of a
-    // presented navigation) hears cancelSheetByKey.
+    // The Escape key, meant as "cancel what is on top": true when this controller took it. Row
+    // buttons a swipe revealed on its screen close first; then a popover closes as a tap outside
+    // it would close it; a presented screen (or the top of a presented navigation) hears
+    // cancelSheetByKey.
     virtual bool cancelByKey();
     // Escape on a presented screen: by default its bar's Cancel button, else its Done button,
     // as a click on it; false when it has neither. Screens whose Cancel is no bar item say so here.
