@@ -14,9 +14,11 @@
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/Registry.h"
 #include "platform/views/View.h"
+#include "platform/views/Window.h"
 #include "remote-ui/FVCustomButtonsCollectionViewController.h"
 #include "remote-control/FVRemoteDevicesTracker.h"
 #include "remote-control/KeySender.h"
+#include "remote-ui/RemoteKeyboardKeys.h"
 #include "remote-ui/RemotePages.h"
 #include "remote-ui/RemoteSettings.h"
 #include "remote-ui/RemoteThemeKeys.h"
@@ -25,8 +27,10 @@
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QLatin1String>
+#include <QWidget>
 #include <QMarginsF>
 #include <utility>
 
@@ -161,6 +165,23 @@ void Remote::viewDidLoad()
         m_menu = std::make_unique<RemoteMenu>(view(), std::move(menu));
     }
 
+    RemoteKeyboardKeys::Host keys;
+    keys.takesKeys = [this] { return takesKeys(); };
+    keys.button = [this](const QList<int> &tags) -> platform::Button * {
+        const QList<platform::Button *> all = buttons();
+        for (const int tag : tags)
+            for (platform::Button *button : all)
+                if (button->tag() == tag)
+                    return button;
+        return nullptr;
+    };
+    keys.menuIsOpen = [this] { return isMenuActive(); };
+    keys.closeMenu = [this] {
+        if (m_menu)
+            m_menu->hide(true);
+    };
+    m_keys = new RemoteKeyboardKeys(std::move(keys), this);
+
     auto &center = platform::NotificationCenter::defaultCenter();
     if (tablet) {
         for (const QString &name : {platform::Keyboard::willShowNotification(), platform::Keyboard::willHideNotification()})
@@ -202,15 +223,35 @@ void Remote::viewDidAppear(bool animated)
 {
     FVBaseViewController::viewDidAppear(animated);
     sendScreenPresentedAnalyticsEvent(AnalyticsHelper::Screen::remote);
+    m_keys->attach(platform::Window::windowOf(view()));
     chooseTargetIfNeeded();
 }
 
 void Remote::viewWillDisappear(bool animated)
 {
     FVBaseViewController::viewWillDisappear(animated);
+    m_keys->detach();
     if (navigationController())
         navigationController()->setNavigationBarHidden(false, animated);
     setReloadingEnabled(false);
+}
+
+bool Remote::takesKeys()
+{
+    if (!isViewLoaded() || !view()->isVisible() || presentedViewController())
+        return false;
+    platform::Window *window = platform::Window::windowOf(view());
+    if (!window)
+        return false;
+    // What a click on the screen's middle reaches: a sheet or the side menu's shield lies over it.
+    platform::View *hit = window->hitTest(view()->convertPointTo(view()->bounds().center(), window));
+    if (!hit || (hit != view() && !view()->isAncestorOf(hit)))
+        return false;
+    // A text field keeps Return and Escape for itself.
+    for (QWidget *focus = QApplication::focusWidget(); focus; focus = focus->parentWidget())
+        if (focus->inherits("QLineEdit") || focus->inherits("QTextEdit") || focus->inherits("QPlainTextEdit"))
+            return false;
+    return true;
 }
 
 // --- Pages ---------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <memory>
 
 class FVCustomButtonsCollectionViewController;
+class RemoteKeyboardKeys;
 
 namespace platform {
 class BarButtonItem;
@@ -63,6 +64,9 @@ public:
     platform::ImageView *signalImageView() const { return m_signal; }
     platform::BarButtonItem *connectionBBI() const { return m_connectionBBI; }
     platform::BarButtonItem *actionBBI() const { return m_actionBBI; }
+    // A person sees the screen on top (no sheet, menu or side menu over it) and no text field
+    // holds the keys: the keyboard's arrows, Return and Escape press its buttons.
+    bool takesKeys();
 
     QList<platform::Button *> buttons() const;
     QList<platform::Label *> labels() const;
@@ -126,6 +130,7 @@ private:
     platform::BarButtonItem *m_signalBBI = nullptr;
     QPointer<platform::ImageView> m_signal;
     std::unique_ptr<RemoteMenu> m_menu;
+    RemoteKeyboardKeys *m_keys = nullptr;
     platform::DelayedCalls *m_delayed = nullptr;
     QList<platform::NotificationToken> m_tokens;
 };

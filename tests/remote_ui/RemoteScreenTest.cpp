@@ -406,3 +406,115 @@ TEST_F(RemoteScreenTest, Screenshots)
         screen->saveScreenshot(QStringLiteral("remote-dune-full"));
     }
 }
+
+namespace {
+
+// The keys a media center got, in order.
+QStringList sentKeys(const FakePeerMediaCenterPC &pc)
+{
+    QStringList keys;
+    for (const auto &[port, request] : pc.requests())
+        if (request.query.value(QStringLiteral("command")) == QLatin1String("SendKey"))
+            keys.append(request.query.value(QStringLiteral("key")));
+    return keys;
+}
+
+} // namespace
+
+// The remote had no keys: a person at a keyboard expects the arrows, Return or Enter and Escape or
+// Backspace to press its direction, select and back buttons, holding them while held; not while a
+// menu or a chooser lies over the buttons, where Escape closes that instead.
+TEST_F(RemoteScreenTest, TheKeyboardPressesTheDirectionSelectAndBackButtons)
+{
+    FakePeerMediaCenterPC pc;
+    setTargets({target(RemoteType::RemoteTypeMediaCenterManual, pc.address(), RemoteModel::mediaCenterPort)}, 0,
+               RemoteStatusReady);
+    KeySender::sharedSender().reset();
+    int sends = 0;
+    const platform::NotificationToken token = platform::NotificationCenter::defaultCenter().addObserver(
+        KeySender::remoteWillSendKeyNotification, nullptr, [&sends](const platform::Notification &) { ++sends; });
+    Remote *remote = showRemote(Harness::Device::Phone, Harness::Theme::White, true);
+    ASSERT_TRUE(remote->takesKeys());
+    EXPECT_TRUE(screen->layoutIsSound());
+
+    const struct {
+        int key;
+        const char *sent;
+    } keys[] = {{Qt::Key_Up, "Up"},     {Qt::Key_Down, "Down"},    {Qt::Key_Left, "Left"},   {Qt::Key_Right, "Right"},
+                {Qt::Key_Return, "Ok"}, {Qt::Key_Enter, "Ok"},     {Qt::Key_Escape, "Back"}, {Qt::Key_Backspace, "Back"}};
+    QStringList expected;
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.sent);
+        WindowInput::key(k.key);
+        expected.append(QString::fromLatin1(k.sent));
+        EXPECT_EQ(sends, expected.size());
+
+        ASSERT_TRUE(pumpUntil([&] { return sentKeys(pc).size() == expected.size(); }));
+    }
+    EXPECT_EQ(sentKeys(pc), expected);
+    EXPECT_EQ(KeySender::sharedSender().heldTag(), -1) << "each key was let go";
+
+    // Held, an arrow holds its button: the sender repeats it, not the window system's repeats.
+    platform::Button *up = nullptr;
+    for (platform::Button *button : remote->buttons())
+        if (button->tag() == 11)
+            up = button;
+    ASSERT_TRUE(up);
+    WindowInput::keyDown(Qt::Key_Up);
+    EXPECT_TRUE(up->isHighlighted());
+    EXPECT_EQ(KeySender::sharedSender().heldTag(), 11);
+    const int held = sends;
+    WindowInput::keyRepeat(Qt::Key_Up);
+    WindowInput::keyRepeat(Qt::Key_Up);
+    EXPECT_EQ(sends, held);
+    screen->advance(KeySender::repeatDelayMs + KeySender::repeatIntervalMs);
+    EXPECT_GT(sends, held);
+    WindowInput::keyUp(Qt::Key_Up);
+    EXPECT_FALSE(up->isHighlighted());
+    EXPECT_EQ(KeySender::sharedSender().heldTag(), -1);
+
+    // The phone's menu over the buttons: Escape closes it, the arrows press nothing.
+    screen->clickInWindow(remote->actionBBI()->view());
+    screen->settle();
+    ASSERT_TRUE(remote->isMenuActive());
+    const int beforeMenu = sends;
+    WindowInput::key(Qt::Key_Down);
+    WindowInput::key(Qt::Key_Escape);
+    screen->settle();
+    EXPECT_FALSE(remote->isMenuActive());
+    EXPECT_EQ(sends, beforeMenu);
+
+    // The target chooser: Escape closes it and sends nothing.
+    remote->connectionButtonDidPress();
+    screen->settle();
+    ASSERT_TRUE(remote->currentActionSheet());
+    EXPECT_FALSE(remote->takesKeys());
+    WindowInput::key(Qt::Key_Escape);
+    screen->settle();
+    EXPECT_FALSE(remote->currentActionSheet());
+    EXPECT_EQ(sends, beforeMenu);
+    EXPECT_TRUE(remote->takesKeys());
+    EXPECT_TRUE(screen->layoutIsSound());
+    ASSERT_TRUE(pumpUntil([&] { return sentKeys(pc).size() >= expected.size() + 2; }));
+    FVRemoteDevicesTracker::cancelServerTrackerOperations();
+}
+
+// A Dune player's pad answers the same keys with its own codes: Return is the player's Return.
+TEST_F(RemoteScreenTest, TheKeyboardPressesADunePlayersPadToo)
+{
+    FakePeerDunePlayer player(QStringLiteral("127.0.0.4"), quint16(8080));
+    RemoteConfiguration::setDunePort(player.peer().port());
+    RemoteModel dune = target(RemoteType::RemoteTypeDunePlayer, player.address(), player.peer().port());
+    dune.setDuneRemoteConfigurationType(0);
+    setTargets({dune}, 0, RemoteStatusReady);
+    showRemote(Harness::Device::Tablet, Harness::Theme::Black, true);
+    const auto commands = [&player] { return player.state().commands.join(QLatin1Char('\n')); };
+    for (const auto &[key, tag] : {std::pair{Qt::Key_Up, 111}, std::pair{Qt::Key_Return, 110}, std::pair{Qt::Key_Escape, 115}}) {
+        SCOPED_TRACE(tag);
+        WindowInput::key(key);
+        const QString code = QStringLiteral("ir_code=") + KeySender::duneIrCodeForTag(tag);
+        EXPECT_TRUE(pumpUntil([&] { return commands().contains(code); })) << commands().toStdString();
+    }
+    EXPECT_TRUE(screen->layoutIsSound());
+    FVRemoteDevicesTracker::cancelServerTrackerOperations();
+}

@@ -77,17 +77,22 @@ void send(QWidget *target, QEvent::Type type, const QPointF &global, Qt::MouseBu
     qApp->notify(target, &event);
 }
 
-// A press and a release to whatever holds the focus, else to the active window.
+// One key event to whatever holds the focus, else to the active window.
+void sendKeyEvent(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString &text, bool autoRepeat = false)
+{
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    if (!target)
+        return;
+    QKeyEvent event(type, key, modifiers, text, autoRepeat);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(target, &event);
+}
+
+// A press and a release.
 void sendKey(int key, Qt::KeyboardModifiers modifiers, const QString &text)
 {
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-        if (!target)
-            return;
-        QKeyEvent event(type, key, modifiers, text);
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        qApp->notify(target, &event);
-    }
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        sendKeyEvent(type, key, modifiers, text);
 }
 
 } // namespace
@@ -205,6 +210,26 @@ void key(int key, Qt::KeyboardModifiers modifiers)
     else if (key < 0x01000000 && QChar::isPrint(char32_t(key)))
         text = QString(QChar(key));
     sendKey(key, modifiers, text);
+    platform::EventSimulator::drainMainQueue();
+}
+
+void keyDown(int key)
+{
+    sendKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, {});
+    platform::EventSimulator::drainMainQueue();
+}
+
+void keyRepeat(int key)
+{
+    // The window system repeats a held key as a release and a press, both marked as repeats.
+    sendKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, {}, true);
+    sendKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, {}, true);
+    platform::EventSimulator::drainMainQueue();
+}
+
+void keyUp(int key)
+{
+    sendKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, {});
     platform::EventSimulator::drainMainQueue();
 }
 

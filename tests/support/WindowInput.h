@@ -39,6 +39,10 @@ void drag(platform::View *view, const QPointF &from, const QPointF &to, int mill
 QWidget *focusWidget();
 // Keys to the focus widget (to the active window when none has the focus).
 void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A key held down: its press, the repeats the window system sends while it is held, its release.
+void keyDown(int key);
+void keyRepeat(int key);
+void keyUp(int key);
 void type(const QString &text);
 // A key combination as the window system delivers it: the window's shortcuts (the phone's turn
 // and shake) see it before the focus widget, which key() leaves out.

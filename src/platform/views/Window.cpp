@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QTransform>
 #include <QWindow>
+#include <algorithm>
 
 namespace platform {
 
@@ -161,6 +162,9 @@ void Window::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
         updateUserInterfaceStyle();
+    // The release of a key held while the keyboard goes to another window never comes here.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        releaseHeldKeys([](const HeldKey &) { return true; });
     View::changeEvent(event);
 }
 
@@ -312,23 +316,102 @@ void Window::addKeyCommand(int key, QObject *owner, std::function<void()> action
     m_keyCommands.append(KeyCommand{key, owner, std::move(action)});
 }
 
+void Window::addKeyHoldCommand(int key, QObject *owner, std::function<bool()> press, std::function<void()> release)
+{
+    m_keyCommands.append(KeyCommand{key, owner, {}, std::move(press), std::move(release)});
+    // Held keys come before the widget with the focus (a button, the page control), which would
+    // take an arrow or Return for itself; a text field keeps them.
+    qApp->installEventFilter(this);
+}
+
 void Window::removeKeyCommands(const QObject *owner)
 {
     m_keyCommands.removeIf([owner](const KeyCommand &command) { return !command.owner || command.owner == owner; });
+    // A key still held for a command that goes is let go, or its button would stay pressed.
+    releaseHeldKeys([owner](const HeldKey &held) { return !held.owner || held.owner == owner; });
+    const bool holds = std::any_of(m_keyCommands.cbegin(), m_keyCommands.cend(),
+                                   [](const KeyCommand &command) { return bool(command.press); });
+    if (!holds)
+        qApp->removeEventFilter(this);
+}
+
+void Window::releaseHeldKeys(const std::function<bool(const HeldKey &)> &which)
+{
+    QList<HeldKey> released;
+    for (qsizetype i = m_heldKeys.size() - 1; i >= 0; --i)
+        if (which(m_heldKeys.at(i)))
+            released.prepend(m_heldKeys.takeAt(i));
+    for (const HeldKey &held : std::as_const(released))
+        if (held.owner && held.release)
+            held.release();
+}
+
+bool Window::runKeyCommand(QKeyEvent *event)
+{
+    // Shift stays allowed: "+" needs it on most layouts.
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    for (auto it = m_keyCommands.crbegin(); it != m_keyCommands.crend(); ++it) {
+        if (it->key != event->key() || !it->owner || !it->action)
+            continue;
+        const std::function<void()> action = it->action;
+        action();
+        return true;
+    }
+    return false;
+}
+
+bool Window::holdKey(QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const bool held = std::any_of(m_heldKeys.cbegin(), m_heldKeys.cend(),
+                                  [event](const HeldKey &key) { return key.key == event->key(); });
+    if (event->type() == QEvent::KeyRelease) {
+        if (!held)
+            return false;
+        if (!event->isAutoRepeat())
+            releaseHeldKeys([event](const HeldKey &key) { return key.key == event->key(); });
+        return true;
+    }
+    if (held)
+        return true; // the window system's repeats of a held key
+    if (event->isAutoRepeat())
+        return false;
+    // A command may add or remove commands as it runs.
+    const QList<KeyCommand> commands = m_keyCommands;
+    for (auto it = commands.crbegin(); it != commands.crend(); ++it) {
+        if (it->key != event->key() || !it->owner || !it->press || !it->press())
+            continue;
+        m_heldKeys.append(HeldKey{it->key, it->owner, it->release});
+        return true;
+    }
+    return false;
+}
+
+bool Window::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return View::eventFilter(watched, event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget)))
+        return View::eventFilter(watched, event);
+    for (QWidget *up = widget; up && up != this; up = up->parentWidget())
+        if (up->inherits("QLineEdit") || up->inherits("QTextEdit") || up->inherits("QPlainTextEdit")
+            || up->inherits("QAbstractSpinBox"))
+            return View::eventFilter(watched, event);
+    if (holdKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return View::eventFilter(watched, event);
 }
 
 void Window::keyPressEvent(QKeyEvent *event)
 {
-    // Shift stays allowed: "+" needs it on most layouts.
-    if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        for (auto it = m_keyCommands.crbegin(); it != m_keyCommands.crend(); ++it) {
-            if (it->key != event->key() || !it->owner)
-                continue;
-            const std::function<void()> action = it->action;
-            event->accept();
-            action();
-            return;
-        }
+    if (runKeyCommand(event)) {
+        event->accept();
+        return;
     }
     if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
         View::keyPressEvent(event);

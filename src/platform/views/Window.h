@@ -78,6 +78,11 @@ public:
     // Keys a shown screen takes as hardware buttons (the desktop's stand-in for device keys):
     // the newest command for a key wins, and a command goes with its owner.
     void addKeyCommand(int key, QObject *owner, std::function<void()> action);
+    // A key held as a button is held: `press` on the key going down (false leaves the key to the
+    // window, as if there were no such command), `release` once it is let go, also when the
+    // window loses the keyboard or the command goes first. The key's repeats reach neither. It
+    // comes before the widget with the focus, unless that is a text field.
+    void addKeyHoldCommand(int key, QObject *owner, std::function<bool()> press, std::function<void()> release);
     void removeKeyCommands(const QObject *owner);
 
     // Resizes to `size` telling the controllers first; screens hear viewWillTransitionToSize.
@@ -116,8 +121,22 @@ private:
         int key = 0;
         QPointer<QObject> owner;
         std::function<void()> action;
+        std::function<bool()> press;
+        std::function<void()> release;
     };
+    struct HeldKey {
+        int key = 0;
+        QPointer<QObject> owner;
+        std::function<void()> release;
+    };
+    // Runs the command that takes this key press; false when none does.
+    bool runKeyCommand(QKeyEvent *event);
+    // A press or release for the held-key commands; false when none takes it.
+    bool holdKey(QKeyEvent *event);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void releaseHeldKeys(const std::function<bool(const HeldKey &)> &which);
     QList<KeyCommand> m_keyCommands;
+    QList<HeldKey> m_heldKeys;
 };
 
 } // namespace platform
