@@ -205,6 +205,8 @@ platform::TableViewCell *ContributionAddEpisodeViewController::cellForRowAtIndex
                                                                                          DetailsTextFieldTableViewCell::reuseIdentifier);
             if (model)
                 cell->configure(*model);
+            // Beside, as in the form's other rows: above, its value sat apart from theirs.
+            cell->setCaptionPlacement(DetailsTextFieldTableViewCell::CaptionPlacement::Beside);
             cell->setDelegate(this);
             cell->setAccessoryType(platform::TableViewCell::AccessoryType::None);
             cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);

@@ -81,6 +81,52 @@ protected:
     }
 };
 
+// The number, name and sort name stood under their captions, their values apart from the form's
+// other values: every caption now stands beside its value, and the values start in one column.
+TEST_F(AddEpisodeTest, EveryCaptionStandsBesideItsValueInOneColumn)
+{
+    const auto serie = storedSerie();
+    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        SCOPED_TRACE(device == ScreenHarness::Device::Phone ? "phone" : "tablet");
+        auto *screen = open(serie, 1, 4, device);
+        auto *name = dynamic_cast<DetailsTextFieldTableViewCell *>(
+            ScreenHarness::cellAt(screen->tableView(), 0, row(screen, Base::title)));
+        ASSERT_TRUE(name);
+        harness().clickInWindow(name->titleTextFiled());
+        harness().typeInWindow(QStringLiteral("Fog"));
+        harness().settle();
+        EXPECT_EQ(value(screen, Base::title), QVariant(QStringLiteral("Fog")));
+
+        QList<double> columns;
+        for (int r = 0; r < screen->rows().size(); ++r) {
+            platform::TableViewCell *cell = ScreenHarness::cellAt(screen->tableView(), 0, r);
+            platform::View *caption = nullptr;
+            platform::View *shown = nullptr;
+            platform::View *icon = nullptr;
+            if (auto *text = dynamic_cast<DetailsTextFieldTableViewCell *>(cell)) {
+                caption = text->detailLabel();
+                shown = text->titleTextFiled();
+                icon = text->iconImageView();
+            } else if (auto *details = dynamic_cast<DetailsTableViewCell *>(cell)) {
+                caption = details->detailLabel();
+                shown = details->titleLabel();
+                icon = details->iconImageView();
+            }
+            ASSERT_TRUE(caption && shown) << r;
+            const QRectF captionRect = caption->convertRectTo(caption->bounds(), cell);
+            QRectF valueRect = shown->convertRectTo(shown->bounds(), cell);
+            if (!icon->isHidden())
+                valueRect |= icon->convertRectTo(icon->bounds(), cell);
+            EXPECT_LE(captionRect.right(), valueRect.left()) << "row " << r;
+            EXPECT_NEAR(captionRect.center().y(), valueRect.center().y(), 2) << "row " << r;
+            columns.append(valueRect.left());
+        }
+        for (const double left : std::as_const(columns))
+            EXPECT_NEAR(left, columns.first(), 0.5);
+        EXPECT_TRUE(harness().layoutIsSound());
+    }
+}
+
 TEST_F(AddEpisodeTest, TheSeasonChoiceProposesTheEpisodeNumber)
 {
     auto *screen = open(storedSerie(), 3, 8);

@@ -66,10 +66,9 @@ void DetailsTableViewCell::layoutSubviews()
 {
     FVBaseTableViewCell::layoutSubviews();
     const QRectF bounds = contentView()->bounds();
-    double x = 15;
-    const double caption = 105;
-    m_detailLabel->setFrame(QRectF(x, 0, caption, bounds.height()));
-    x += caption + 8;
+    double x = captionInset;
+    m_detailLabel->setFrame(QRectF(x, 0, captionWidth, bounds.height()));
+    x += captionWidth + captionGap;
     if (!m_iconImageView->isHidden()) {
         m_iconImageView->setFrame(QRectF(x, (bounds.height() - 22) / 2, 22, 22));
         x += 28;

@@ -30,6 +30,10 @@ class DetailsTableViewCell : public FVBaseTableViewCell {
     Q_OBJECT
 public:
     static inline const QString reuseIdentifier = QStringLiteral("DetailsTableViewCellID");
+    // The caption's column left of the value; the text-field cell beside it in a form keeps it.
+    static constexpr double captionInset = 15;
+    static constexpr double captionWidth = 105;
+    static constexpr double captionGap = 8;
     static constexpr double height = 44;
 
     explicit DetailsTableViewCell(const QString &reuseIdentifier = DetailsTableViewCell::reuseIdentifier,

@@ -1,10 +1,12 @@
 #include "ui/cells/DetailsTextFieldTableViewCell.h"
 
 #include "platform/views/Image.h"
+#include "ui/cells/DetailsTableViewCell.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -78,9 +80,30 @@ void DetailsTextFieldTableViewCell::prepareForReuse()
     m_iconImageView->setHidden(false);
 }
 
+void DetailsTextFieldTableViewCell::setCaptionPlacement(CaptionPlacement placement)
+{
+    if (placement == m_captionPlacement)
+        return;
+    m_captionPlacement = placement;
+    setNeedsLayout();
+}
+
 void DetailsTextFieldTableViewCell::layoutSubviews()
 {
     FVBaseTableViewCell::layoutSubviews();
+    if (m_captionPlacement == CaptionPlacement::Beside) {
+        // The value starts where a DetailsTableViewCell's does, so the form's values line up.
+        const QRectF bounds = contentView()->bounds();
+        double x = DetailsTableViewCell::captionInset;
+        m_detailLabel->setFrame(QRectF(x, 0, DetailsTableViewCell::captionWidth, bounds.height()));
+        x += DetailsTableViewCell::captionWidth + DetailsTableViewCell::captionGap;
+        if (!m_iconImageView->isHidden()) {
+            m_iconImageView->setFrame(QRectF(x, (bounds.height() - 22) / 2, 22, 22));
+            x += 28;
+        }
+        m_titleTextFiled->setFrame(QRectF(x, 4, std::max(0.0, bounds.width() - x - 10), std::max(0.0, bounds.height() - 8)));
+        return;
+    }
     QRectF area = contentView()->bounds().adjusted(kSideInset, 4, -10, -4);
     if (!m_iconImageView->isHidden()) {
         m_iconImageView->setFrame(QRectF(area.left(), area.center().y() - kIconSize / 2, kIconSize, kIconSize));

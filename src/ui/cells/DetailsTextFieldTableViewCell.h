@@ -36,9 +36,9 @@ struct DetailsTextFieldTableViewCellOptions {
     bool isTextFieldEnabled = true;
 };
 
-// A row whose value is typed in place: the field's title small above, the value in a text field
-// with a placeholder, and an optional icon. It shows what its configurator says and passes the
-// field's events to its delegate.
+// A row whose value is typed in place: the field's title small above (or beside) the value in a
+// text field with a placeholder, and an optional icon. It shows what its configurator says and
+// passes the field's events to its delegate.
 class DetailsTextFieldTableViewCell : public FVBaseTableViewCell, public platform::TextFieldDelegate {
     Q_OBJECT
 public:
@@ -46,6 +46,12 @@ public:
 
     explicit DetailsTextFieldTableViewCell(const QString &reuseIdentifier = DetailsTextFieldTableViewCell::reuseIdentifier,
                                            const QString &applicationTheme = {}, QWidget *parent = nullptr);
+
+    // Above suits the personal editor's tall rows; Beside puts the caption in the column of
+    // DetailsTableViewCell, for a form that mixes both cells in rows of one height.
+    enum class CaptionPlacement { Above, Beside };
+    CaptionPlacement captionPlacement() const { return m_captionPlacement; }
+    void setCaptionPlacement(CaptionPlacement placement);
 
     platform::Label *detailLabel() const { return m_detailLabel; }
     platform::TextField *titleTextFiled() const { return m_titleTextFiled; }
@@ -87,4 +93,5 @@ private:
     QPointer<platform::ImageView> m_iconImageView;
     DetailsTextFieldTableViewCellDelegate *m_delegate = nullptr;
     bool m_isPlaceholderActive = false;
+    CaptionPlacement m_captionPlacement = CaptionPlacement::Above;
 };
