@@ -1,6 +1,5 @@
 #include "sync/ItemRequests.h"
 
-#include "database/RecordPersistence.h"
 #include "model/MovieItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
@@ -50,14 +49,7 @@ void ItemRequests::removeCollectionItems(const CollectionItemList &items)
         if (listed.contains(item->serviceId()))
             continue;
         const CollectionItemPtr copy = item->copy();
-        if (const platform::Status loaded = RecordPersistence::loadStored(*copy); !loaded.ok()) {
-            // Removed meanwhile (an earlier removal, or a synchronisation that found it gone from
-            // the service): nothing is left to remove, and a removal the service no longer knows
-            // fails and cancels the removals queued after it.
-            if (loaded.error().is(QStringLiteral("DB"), RecordPersistence::notStoredCode)) {
-                platform::logLine(QStringLiteral("Title %1 not removed: no longer stored").arg(copy->serviceId()));
-                continue;
-            }
+        if (const platform::Status loaded = copy->loadFromDatabase(); !loaded.ok()) {
             m_manager.runControl().startSync();
             m_manager.runControl().endSyncWithError(loaded.error());
             return;

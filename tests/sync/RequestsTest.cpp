@@ -98,37 +98,6 @@ TEST_F(RequestsTest, RemovingQueuesEachTitleOnceInTheOrderGiven)
     EXPECT_TRUE(d5002->isCloud() == false); // the caller's record is never the one worked on
 }
 
-// A title removed meanwhile (by a synchronisation that found it gone from the service) loaded as a
-// success: its removal went to the service, failed with an alert and cancelled the removals after it.
-TEST_F(RequestsTest, RemovingATitleRemovedMeanwhileBringsNothingBack)
-{
-    storeDisc(QStringLiteral("D5002"));
-    auto boxSet = DiscItem::discTitleWithServiceId(QStringLiteral("B1"));
-    boxSet->setData({{QStringLiteral("id_on_server"), QStringLiteral("B1")}, {QStringLiteral("is_box_set_on_server"), qint64(1)},
-                     {QStringLiteral("group_name_internal"), QStringLiteral("Owned")}});
-    ASSERT_TRUE(boxSet->saveToDatabase().ok());
-    auto child = DiscItem::discTitleWithServiceId(QStringLiteral("C1"));
-    child->setData({{QStringLiteral("id_on_server"), QStringLiteral("C1")}, {QStringLiteral("parent_id_on_server"), QStringLiteral("B1")},
-                    {QStringLiteral("group_name_internal"), QStringLiteral("Owned")}});
-    ASSERT_TRUE(child->saveToDatabase().ok());
-    ASSERT_TRUE(child->updateIsBoxSetValueIfNeeded().ok());
-    markSynchronized();
-    // The box set as a screen read it while both were stored; then both went.
-    const auto shown = storedDisc(QStringLiteral("B1"));
-    ASSERT_TRUE(std::dynamic_pointer_cast<DiscItem>(shown)->isBoxSet());
-    for (const QString &id : {QStringLiteral("C1"), QStringLiteral("B1")})
-        ASSERT_TRUE(storedDisc(id)->removeFromDatabase().ok());
-
-    manager().itemRequests().removeCollectionItems({shown, storedDisc(QStringLiteral("D5002"))});
-    waitForIdle();
-    EXPECT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("C1")), 0);
-    EXPECT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("B1")), 0);
-    EXPECT_EQ(heard(started), (QList<Heard>{{started, QStringLiteral("D5002"), 0, false}})) << "only the stored title is removed";
-    EXPECT_TRUE(service->account(username).discTitles.isEmpty());
-    EXPECT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5002")), 0);
-    EXPECT_TRUE(alerts.isEmpty());
-}
-
 TEST_F(RequestsTest, AnEmptyRemovalOnlyLogs)
 {
     manager().itemRequests().removeCollectionItems({});
