@@ -1,0 +1,95 @@
+#include "database/CollectionListKeptPlaces.h"
+
+#include "collection/FVCustomSortDescriptor.h"
+#include "database/CollectionListArrangementParts.h"
+#include "model/CollectionItem.h"
+
+#include <QVariantMap>
+#include <atomic>
+#include <numeric>
+
+using CollectionListArrangementParts::keptKey;
+using CollectionListArrangementParts::keptWithRow;
+using CollectionListArrangementParts::placeText;
+using CollectionListArrangementParts::rowContext;
+using SortValue = FVCustomSortDescriptor::SortValue;
+
+namespace CollectionListKeptPlaces {
+
+std::optional<KeptPlaces> keptPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows,
+                                     const RecordRow::Context &context, RowKeeper &keeper)
+{
+    PlacesReader reader(context, keeper, rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        reader.read(rows[i].get(), i);
+    return reader.result();
+}
+
+std::vector<quint32> byPlaces(const KeptPlaces &kept, size_t count)
+{
+    std::vector<char> isUnplaced(count, 0);
+    for (const quint32 i : kept.unplaced)
+        isUnplaced[i] = 1;
+    std::vector<quint32> placed;
+    placed.reserve(count - kept.unplaced.size());
+    for (quint32 i = 0; i < quint32(count); ++i)
+        if (!isUnplaced[i])
+            placed.push_back(i);
+    std::stable_sort(placed.begin(), placed.end(),
+                     [&kept](quint32 a, quint32 b) { return kept.places[a] < kept.places[b]; });
+    return placed;
+}
+
+void storePlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const std::vector<quint32> &places,
+                 const RecordRow::Context &context, RowKeeper &keeper)
+{
+    // 32 bits tell sorts apart: places of one row from sorts 2^32 apart would have to meet.
+    static std::atomic<quint32> sortings{0};
+    const quint64 sorting = quint64(++sortings) << kSortingShift;
+    // Kept in the rows' own order, which is close to where they lie in memory, rather than
+    // jumping across the heap in the sort's order.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (const RecordRow *row = rows[i].get())
+            keeper.of(row)->keepDerivedNumber(context, sorting | places[i]);
+    }
+}
+
+RecordRow::Context titlePlaceContext(const QString &selector)
+{
+    return RecordRow::Context(placeText(
+        {{QStringLiteral("sort-items-key"), keptKey}, {QStringLiteral("sort-selector-key"), selector}}, true));
+}
+
+std::vector<quint32> titlePlaces(const CollectionItemList &records, const std::vector<std::shared_ptr<const RecordRow>> &rows,
+                                 const QString &selector, std::optional<std::optional<KeptPlaces>> alreadyRead)
+{
+    const RecordRow::Context context = titlePlaceContext(selector);
+    RowKeeper keeper(CollectionListArrangementParts::columnsRead(keptKey));
+    std::optional<KeptPlaces> kept = alreadyRead ? std::move(*alreadyRead) : keptPlaces(rows, context, keeper);
+    if (kept && kept->unplaced.empty())
+        return std::move(kept->places);
+    const FVCustomSortDescriptor title(keptKey, true, selector);
+    const CollectionItem::KeyReader read(keptKey);
+    const RecordRow::Context valueContext(rowContext("sort", keptKey, selector));
+    RowKeeper valueKeeper(CollectionListArrangementParts::columnsRead(keptKey));
+    std::vector<SortValue> values;
+    values.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        values.push_back(keptWithRow(rows[i].get(), valueContext, valueKeeper,
+                                     [&] { return title.sortValue(read(*records.at(qsizetype(i)))); }));
+    }
+    const auto before = [&](quint32 a, quint32 b) { return title.compareSortValues(values[a], values[b]) < 0; };
+    std::vector<quint32> order;
+    if (kept && kept->sorting && kept->unplaced.size() <= rows.size() / 8) {
+        order = splice(byPlaces(*kept, rows.size()), kept->unplaced, before);
+    } else {
+        order.resize(rows.size());
+        std::iota(order.begin(), order.end(), quint32(0));
+        std::stable_sort(order.begin(), order.end(), before);
+    }
+    std::vector<quint32> places = placesOf(order, before);
+    storePlaces(rows, places, context, keeper);
+    return places;
+}
+
+} // namespace CollectionListKeptPlaces
