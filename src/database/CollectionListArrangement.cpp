@@ -43,7 +43,6 @@ using CollectionListKeptPlaces::keptPlaces;
 using CollectionListKeptPlaces::KeptPlaces;
 using CollectionListKeptPlaces::PlacesReader;
 using CollectionListKeptPlaces::splice;
-using CollectionListKeptPlaces::storePlaces;
 using CollectionListKeptPlaces::titlePlaceContext;
 using CollectionListKeptPlaces::titlePlaces;
 using CollectionListNumberKeys::NumberKey;
@@ -413,6 +412,9 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
         && (!ascending || !primary.zeroAndNegativeValueLast());
     const bool thenByTitle = secondary && secondaryKey == keptKey && !secondaryContext.isEmpty();
     const RecordRow::Context titleContext = titlePlaceContext(selector);
+    // By the title in the other direction: the title's places reversed are its places, so it
+    // keeps none of its own (a first switch would store one per row, and each rebuild read two).
+    const bool titleReversed = byTitle && !(titleContext == placeContext);
     std::optional<std::optional<KeptPlaces>> titlesRead;
     // Numbers then the title: the numbers are read from the rows about as quickly as places
     // would be, in the same pass as the title's places, so no place of such a sort is kept (a
@@ -445,9 +447,9 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     // A search or a filter lists some of the rows the last sort placed: ordering by those places
     // (stable) gives the comparison's order without comparing texts again. A few rows without a
     // place (an edit) are put in among the others, which are not compared again.
-    if (placesKept && !numbers) {
+    if (placesKept && !numbers && !titleReversed) {
         std::optional<KeptPlaces> kept;
-        if ((byTitle || thenByTitle) && !(titleContext == placeContext)) {
+        if (thenByTitle && !(titleContext == placeContext)) {
             // The title's places are read in the same pass, for the sort below when these fail.
             RowKeeper titleKeeper(CollectionListArrangementParts::columnsRead(keptKey));
             PlacesReader own(placeContext, placeKeeper, rows.size());
@@ -481,16 +483,12 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     // tie by the records' indices.
     if ((byTitle || numbers) && !rows.empty()) {
         const std::vector<quint32> titles = titlePlaces(records, rows, selector, std::move(titlesRead));
-        const bool storesPlaces = placesKept && !numbers && !(placeContext == titleContext);
-        std::vector<quint32> places;
-        order = rankedOrder(numbers ? &*numbers : nullptr, titles, ascending, storesPlaces ? &places : nullptr);
+        order = rankedOrder(numbers ? &*numbers : nullptr, titles, ascending, nullptr);
         if (!numbersValues.empty()) {
             numbersRead->reserve(order.size());
             for (const quint32 i : order)
                 numbersRead->push_back(rowNumber(numbersValues[i]));
         }
-        if (storesPlaces)
-            storePlaces(rows, places, placeContext, placeKeeper);
         reorder(order);
         return;
     }

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <atomic>
 #include <numeric>
+#include <unordered_map>
 
 using CollectionListArrangementParts::keptKey;
 using CollectionListArrangementParts::keptWithRow;
@@ -72,21 +73,40 @@ std::vector<quint32> titlePlaces(const CollectionItemList &records, const std::v
     const CollectionItem::KeyReader read(keptKey);
     const RecordRow::Context valueContext(rowContext("sort", keptKey, selector));
     RowKeeper valueKeeper(CollectionListArrangementParts::columnsRead(keptKey));
+    const auto valueOf = [&](size_t i) {
+        return keptWithRow(rows[i].get(), valueContext, valueKeeper,
+                           [&] { return title.sortValue(read(*records.at(qsizetype(i)))); });
+    };
+    if (kept && kept->sorting && kept->unplaced.size() <= rows.size() / 8) {
+        // A few changed rows: two placed rows compare by their places, and only the rows a
+        // binary search meets are asked for their values. The places are not stored again, as
+        // the title sort's own splice leaves them: the list may be a search's part of the rows.
+        std::vector<char> isUnplaced(rows.size(), 0);
+        for (const quint32 i : kept->unplaced)
+            isUnplaced[i] = 1;
+        std::unordered_map<quint32, SortValue> made; // its values stay in place as it grows
+        const auto valueAt = [&](quint32 i) -> const SortValue & {
+            auto it = made.find(i);
+            if (it == made.end())
+                it = made.emplace(i, valueOf(i)).first;
+            return it->second;
+        };
+        const auto before = [&](quint32 a, quint32 b) {
+            if (!isUnplaced[a] && !isUnplaced[b])
+                return kept->places[a] < kept->places[b];
+            const SortValue &valueA = valueAt(a);
+            return title.compareSortValues(valueA, valueAt(b)) < 0;
+        };
+        return placesOf(splice(byPlaces(*kept, rows.size()), kept->unplaced, before), before);
+    }
     std::vector<SortValue> values;
     values.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        values.push_back(keptWithRow(rows[i].get(), valueContext, valueKeeper,
-                                     [&] { return title.sortValue(read(*records.at(qsizetype(i)))); }));
-    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        values.push_back(valueOf(i));
     const auto before = [&](quint32 a, quint32 b) { return title.compareSortValues(values[a], values[b]) < 0; };
-    std::vector<quint32> order;
-    if (kept && kept->sorting && kept->unplaced.size() <= rows.size() / 8) {
-        order = splice(byPlaces(*kept, rows.size()), kept->unplaced, before);
-    } else {
-        order.resize(rows.size());
-        std::iota(order.begin(), order.end(), quint32(0));
-        std::stable_sort(order.begin(), order.end(), before);
-    }
+    std::vector<quint32> order(rows.size());
+    std::iota(order.begin(), order.end(), quint32(0));
+    std::stable_sort(order.begin(), order.end(), before);
     std::vector<quint32> places = placesOf(order, before);
     storePlaces(rows, places, context, keeper);
     return places;

@@ -119,8 +119,8 @@ void keepPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const
 // using them keeps them among a row's most recent while other sorts come and go.
 RecordRow::Context titlePlaceContext(const QString &selector);
 
-// Each record's place in the title's ascending order: the kept ones, else made (a few missing
-// ones spliced in among the others) and kept with the rows.
+// Each record's place in the title's ascending order: the kept ones, else a few missing ones
+// spliced in among the others, else made and kept with the rows.
 // `alreadyRead` holds them when the caller read them.
 std::vector<quint32> titlePlaces(const CollectionItemList &records, const std::vector<std::shared_ptr<const RecordRow>> &rows,
                                  const QString &selector, std::optional<std::optional<KeptPlaces>> alreadyRead = std::nullopt);
