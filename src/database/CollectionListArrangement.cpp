@@ -247,6 +247,11 @@ QString CollectionListArrangement::heldKey(const QVariantMap &sorting, bool asce
         + CollectionListArrangementParts::sectionRowContext(mode, sectionKey);
 }
 
+QStringList CollectionListArrangement::titleColumns()
+{
+    return CollectionListArrangementParts::columnsRead(keptKey);
+}
+
 QStringList CollectionListArrangement::heldColumns(const QVariantMap &sorting)
 {
     const QString key = sorting.value(QStringLiteral("sort-items-key")).toString();
@@ -265,7 +270,8 @@ QStringList CollectionListArrangement::heldColumns(const QVariantMap &sorting)
 }
 
 void CollectionListArrangement::sortRecords(CollectionItemList &records, const QVariantMap &sorting, bool ascending,
-                                            Rows *given, const Order *held, Order *sorted, Numbers *numbersRead)
+                                            Rows *given, const Order *held, Order *sorted, Numbers *numbersRead,
+                                            TitlePlaces *titlePlacesRead)
 {
     if (numbersRead)
         numbersRead->clear();
@@ -415,6 +421,7 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     // By the title in the other direction: the title's places reversed are its places, so it
     // keeps none of its own (a first switch would store one per row, and each rebuild read two).
     const bool titleReversed = byTitle && !(titleContext == placeContext);
+    TitlePlaces *known = CollectionListKeptPlaces::knownPlaces(titlePlacesRead, titleContext, rows.size());
     std::optional<std::optional<KeptPlaces>> titlesRead;
     // Numbers then the title: the numbers are read from the rows about as quickly as places
     // would be, in the same pass as the title's places, so no place of such a sort is kept (a
@@ -423,7 +430,7 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     std::vector<NumberValue> numbersValues;
     if (thenByTitle && !rows.empty()) {
         RowKeeper titleKeeper(CollectionListArrangementParts::columnsRead(keptKey));
-        PlacesReader title(titleContext, titleKeeper, rows.size());
+        PlacesReader title(titleContext, titleKeeper, rows.size(), known);
         std::vector<NumberValue> values;
         values.reserve(rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -453,7 +460,7 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
             // The title's places are read in the same pass, for the sort below when these fail.
             RowKeeper titleKeeper(CollectionListArrangementParts::columnsRead(keptKey));
             PlacesReader own(placeContext, placeKeeper, rows.size());
-            PlacesReader title(titleContext, titleKeeper, rows.size());
+            PlacesReader title(titleContext, titleKeeper, rows.size(), known);
             for (size_t i = 0; i < rows.size(); ++i) {
                 own.read(rows[i].get(), i);
                 title.read(rows[i].get(), i);
@@ -461,7 +468,7 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
             kept = own.result();
             titlesRead = title.result();
         } else {
-            kept = keptPlaces(rows, placeContext, placeKeeper);
+            kept = keptPlaces(rows, placeContext, placeKeeper, placeContext == titleContext ? known : nullptr);
         }
         if (kept) {
             if (kept->unplaced.empty()) {
@@ -482,7 +489,7 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     // By the title, first or second: numbers compared, not collation keys, and the order's own
     // tie by the records' indices.
     if ((byTitle || numbers) && !rows.empty()) {
-        const std::vector<quint32> titles = titlePlaces(records, rows, selector, std::move(titlesRead));
+        const std::vector<quint32> titles = titlePlaces(records, rows, selector, std::move(titlesRead), known);
         order = rankedOrder(numbers ? &*numbers : nullptr, titles, ascending, nullptr);
         if (!numbersValues.empty()) {
             numbersRead->reserve(order.size());

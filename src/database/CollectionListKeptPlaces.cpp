@@ -18,9 +18,9 @@ using SortValue = FVCustomSortDescriptor::SortValue;
 namespace CollectionListKeptPlaces {
 
 std::optional<KeptPlaces> keptPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows,
-                                     const RecordRow::Context &context, RowKeeper &keeper)
+                                     const RecordRow::Context &context, RowKeeper &keeper, PlacesReader::Known *known)
 {
-    PlacesReader reader(context, keeper, rows.size());
+    PlacesReader reader(context, keeper, rows.size(), known);
     for (size_t i = 0; i < rows.size(); ++i)
         reader.read(rows[i].get(), i);
     return reader.result();
@@ -41,8 +41,17 @@ std::vector<quint32> byPlaces(const KeptPlaces &kept, size_t count)
     return placed;
 }
 
-void storePlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const std::vector<quint32> &places,
-                 const RecordRow::Context &context, RowKeeper &keeper)
+PlacesReader::Known *knownPlaces(PlacesReader::Known *given, const RecordRow::Context &context, size_t count)
+{
+    if (given && (given->context != context.id() || given->kept.size() != count)) {
+        given->context = context.id();
+        given->kept.assign(count, PlacesReader::Known::kUnread);
+    }
+    return given;
+}
+
+quint64 storePlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const std::vector<quint32> &places,
+                    const RecordRow::Context &context, RowKeeper &keeper)
 {
     // 32 bits tell sorts apart: places of one row from sorts 2^32 apart would have to meet.
     static std::atomic<quint32> sortings{0};
@@ -53,6 +62,7 @@ void storePlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, cons
         if (const RecordRow *row = rows[i].get())
             keeper.of(row)->keepDerivedNumber(context, sorting | places[i]);
     }
+    return sorting;
 }
 
 RecordRow::Context titlePlaceContext(const QString &selector)
@@ -62,11 +72,13 @@ RecordRow::Context titlePlaceContext(const QString &selector)
 }
 
 std::vector<quint32> titlePlaces(const CollectionItemList &records, const std::vector<std::shared_ptr<const RecordRow>> &rows,
-                                 const QString &selector, std::optional<std::optional<KeptPlaces>> alreadyRead)
+                                 const QString &selector, std::optional<std::optional<KeptPlaces>> alreadyRead,
+                                 PlacesReader::Known *known)
 {
     const RecordRow::Context context = titlePlaceContext(selector);
     RowKeeper keeper(CollectionListArrangementParts::columnsRead(keptKey));
-    std::optional<KeptPlaces> kept = alreadyRead ? std::move(*alreadyRead) : keptPlaces(rows, context, keeper);
+    known = knownPlaces(known, context, rows.size());
+    std::optional<KeptPlaces> kept = alreadyRead ? std::move(*alreadyRead) : keptPlaces(rows, context, keeper, known);
     if (kept && kept->unplaced.empty())
         return std::move(kept->places);
     const FVCustomSortDescriptor title(keptKey, true, selector);
@@ -108,7 +120,9 @@ std::vector<quint32> titlePlaces(const CollectionItemList &records, const std::v
     std::iota(order.begin(), order.end(), quint32(0));
     std::stable_sort(order.begin(), order.end(), before);
     std::vector<quint32> places = placesOf(order, before);
-    storePlaces(rows, places, context, keeper);
+    const quint64 sorting = storePlaces(rows, places, context, keeper);
+    for (size_t i = 0; known && i < rows.size(); ++i)
+        known->kept[i] = rows[i] ? sorting | places[i] : PlacesReader::Known::kUnread;
     return places;
 }
 

@@ -34,13 +34,25 @@ struct KeptPlaces {
 // fetches each row from memory once.
 class PlacesReader {
 public:
-    PlacesReader(const RecordRow::Context &context, RowKeeper &keeper, size_t count) : m_context(context), m_keeper(keeper)
+    using Known = CollectionListArrangement::TitlePlaces;
+    // `known`, when given, answers for the rows it knows and gets those read.
+    PlacesReader(const RecordRow::Context &context, RowKeeper &keeper, size_t count, Known *known = nullptr)
+        : m_context(context), m_keeper(keeper), m_known(known)
     {
         m_kept.places.resize(count);
     }
     void read(const RecordRow *row, size_t i)
     {
-        const auto number = row ? m_keeper.of(row)->derivedNumber(m_context) : std::nullopt;
+        quint64 *known = m_known ? &m_known->kept[i] : nullptr;
+        std::optional<quint64> number;
+        if (known && *known != Known::kUnread) {
+            if (*known != Known::kNone)
+                number = *known;
+        } else if (row) {
+            number = m_keeper.of(row)->derivedNumber(m_context);
+            if (known)
+                *known = number ? *number : Known::kNone;
+        }
         if (!number) {
             m_kept.unplaced.push_back(quint32(i));
             return;
@@ -55,12 +67,18 @@ public:
 private:
     const RecordRow::Context &m_context;
     RowKeeper &m_keeper;
+    Known *m_known;
     KeptPlaces m_kept;
     bool m_mixed = false;
 };
 
 std::optional<KeptPlaces> keptPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows,
-                                     const RecordRow::Context &context, RowKeeper &keeper);
+                                     const RecordRow::Context &context, RowKeeper &keeper,
+                                     PlacesReader::Known *known = nullptr);
+
+// `given` made ready to hold the places of `context` for `count` records: what it holds when it
+// holds them, else nothing known. Null when not given.
+PlacesReader::Known *knownPlaces(PlacesReader::Known *given, const RecordRow::Context &context, size_t count);
 
 // The records in the order of the comparison `before`, stable: `placed` already in that order,
 // each of `unplaced` (a few changed rows) put in between its neighbours by a binary search.
@@ -103,8 +121,9 @@ std::vector<quint32> placesOf(const std::vector<quint32> &order, Before before)
     return places;
 }
 
-void storePlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const std::vector<quint32> &places,
-                 const RecordRow::Context &context, RowKeeper &keeper);
+// Returns the sort's number, in the high half of each place kept.
+quint64 storePlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const std::vector<quint32> &places,
+                    const RecordRow::Context &context, RowKeeper &keeper);
 
 template <typename Before>
 void keepPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const std::vector<quint32> &order,
@@ -121,8 +140,10 @@ RecordRow::Context titlePlaceContext(const QString &selector);
 
 // Each record's place in the title's ascending order: the kept ones, else a few missing ones
 // spliced in among the others, else made and kept with the rows.
-// `alreadyRead` holds them when the caller read them.
+// `alreadyRead` holds them when the caller read them; `known` as for PlacesReader, and gets the
+// places made anew.
 std::vector<quint32> titlePlaces(const CollectionItemList &records, const std::vector<std::shared_ptr<const RecordRow>> &rows,
-                                 const QString &selector, std::optional<std::optional<KeptPlaces>> alreadyRead = std::nullopt);
+                                 const QString &selector, std::optional<std::optional<KeptPlaces>> alreadyRead = std::nullopt,
+                                 PlacesReader::Known *known = nullptr);
 
 } // namespace CollectionListKeptPlaces

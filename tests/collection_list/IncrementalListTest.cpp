@@ -661,6 +661,7 @@ TEST_F(IncrementalListTest, DescendingTitleSortsListWhatAFreshListLists)
         int direction;
         QString sql;
         std::optional<std::optional<QString>> searched = std::nullopt;
+        std::optional<bool> originalTitles = std::nullopt;
     };
     const Step steps[] = {
         {"the title sort descending", 0, 1, {}},
@@ -682,6 +683,12 @@ TEST_F(IncrementalListTest, DescendingTitleSortsListWhatAFreshListLists)
         {"genres descending", 9, 1, {}},
         {"an edit under the genres", 9, 1, QStringLiteral("update disc_items set title = 'Dtitle %1' where id_on_server = 'V%1'")},
         {"the title sort descending last", 0, 1, {}},
+        // The places the last list read are of the other titles.
+        {"original titles preferred", 0, 1,
+         QStringLiteral("update disc_items set original_title = 'Aoriginal ' || rowid where id_on_server in ('V5', 'V6', 'V%1')"),
+         std::nullopt, true},
+        {"ascending with original titles", 0, 0, {}},
+        {"titles preferred again", 0, 1, {}, std::nullopt, false},
     };
     UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
     int round = 20;
@@ -692,6 +699,8 @@ TEST_F(IncrementalListTest, DescendingTitleSortsListWhatAFreshListLists)
             sql(step.sql.contains(QLatin1String("%1")) ? step.sql.arg(round) : step.sql);
         if (step.searched)
             search(*step.searched);
+        if (step.originalTitles)
+            store().setValue(QStringLiteral("kPreferOriginalTitle"), *step.originalTitles);
         defaults.setCollectionSortByType(step.sortType);
         defaults.setCollectionSortDirection(step.direction);
         const auto held = rebuild();
