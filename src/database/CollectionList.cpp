@@ -558,6 +558,14 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
                     titlesByIndex[size_t(placeIndex[index])] = held->titles[index];
             retitle(retitled, held->titles, records, sorting, groupsInfo, sectionColumns, titlesByIndex);
         }
+    } else if (held && !held->titles.empty() && !key.isEmpty()
+               && CollectionListArrangement::heldSections(held->key) == CollectionListArrangement::heldSections(key)) {
+        // The other direction (or another order under the same sections made of the rows alone):
+        // the titles taken over keep their section titles.
+        titlesByIndex.resize(count);
+        for (size_t index = 0; index < heldIndex.size(); ++index)
+            if (heldIndex[index] >= 0)
+                titlesByIndex[size_t(heldIndex[index])] = held->titles[index];
     }
     CollectionListArrangement::Order sorted;
     CollectionListArrangement::Numbers numbers; // read by the sort, titled by the sections

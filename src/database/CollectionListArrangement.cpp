@@ -79,6 +79,9 @@ const QHash<QString, QStringList> &rowProperties()
 
 const QString groupsKey = QStringLiteral("conclusiveGroups");
 
+// Where a held key's sections begin: no place text holds it.
+const QString sectionsMark = QStringLiteral("|sections|");
+
 } // namespace
 
 QString CollectionListArrangementParts::rowContext(const char *what, const QString &key, const QString &selector)
@@ -243,8 +246,14 @@ QString CollectionListArrangement::heldKey(const QVariantMap &sorting, bool asce
         return {};
     const QString mode = sorting.value(QStringLiteral("sections-distribution-mode")).toString();
     const QString sectionKey = sorting.value(QStringLiteral("section-title-key")).toString();
-    return places + QStringLiteral("|sections|") + mode + QLatin1Char('|') + sectionKey + QLatin1Char('|')
+    return places + sectionsMark + mode + QLatin1Char('|') + sectionKey + QLatin1Char('|')
         + CollectionListArrangementParts::sectionRowContext(mode, sectionKey);
+}
+
+QString CollectionListArrangement::heldSections(const QString &heldKey)
+{
+    const qsizetype at = heldKey.indexOf(sectionsMark);
+    return at < 0 ? QString() : heldKey.mid(at);
 }
 
 QStringList CollectionListArrangement::titleColumns()

@@ -50,6 +50,9 @@ public:
     // What a list's order and sections depend on besides the rows, or empty when they read
     // more than the rows (then no order or sections can be carried to the next list).
     static QString heldKey(const QVariantMap &sorting, bool ascending);
+    // The part of a held key that names its sections: two lists whose keys share it file an
+    // unchanged row under the same section titles, in either order.
+    static QString heldSections(const QString &heldKey);
     // The row columns that order and sections under such a key read: a row whose columns are
     // all as they were keeps its place and titles.
     static QStringList heldColumns(const QVariantMap &sorting);
