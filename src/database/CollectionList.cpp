@@ -558,11 +558,34 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
                     titlesByIndex[size_t(placeIndex[index])] = held->titles[index];
             retitle(retitled, held->titles, records, sorting, groupsInfo, sectionColumns, titlesByIndex);
         }
+    } else if (held && !held->titles.empty() && !key.isEmpty()
+               && CollectionListArrangement::heldSections(held->key) == CollectionListArrangement::heldSections(key)) {
+        // The other direction (or another order under the same sections made of the rows alone):
+        // the titles taken over keep their section titles.
+        titlesByIndex.resize(count);
+        for (size_t index = 0; index < heldIndex.size(); ++index)
+            if (heldIndex[index] >= 0)
+                titlesByIndex[size_t(heldIndex[index])] = held->titles[index];
     }
     CollectionListArrangement::Order sorted;
     CollectionListArrangement::Numbers numbers; // read by the sort, titled by the sections
+    // The title's places the last list read, for the titles taken over and those read again in
+    // part whose title columns are the held row's: the sort reads no row for them.
+    CollectionListArrangement::TitlePlaces titlePlaces;
+    if (held && held->titlePlaces.kept.size() == held->count) {
+        titlePlaces.context = held->titlePlaces.context;
+        titlePlaces.kept.assign(count, CollectionListArrangement::TitlePlaces::kUnread);
+        for (size_t index = 0; index < heldIndex.size(); ++index)
+            if (heldIndex[index] >= 0)
+                titlePlaces.kept[size_t(heldIndex[index])] = held->titlePlaces.kept[index];
+        RowKeeper titleSource(CollectionListArrangement::titleColumns());
+        for (const ChangedTitle &title : changed)
+            if (titleSource.of(title.before) == titleSource.of(title.now))
+                titlePlaces.kept[title.index] = held->titlePlaces.kept[title.heldIndex];
+    }
     CollectionListArrangement::sortRecords(records, sorting, ascending, &rows,
-                                           sameArrangement || sameOrder ? &heldOrder : nullptr, &sorted, &numbers);
+                                           sameArrangement || sameOrder ? &heldOrder : nullptr, &sorted, &numbers,
+                                           &titlePlaces);
     if (isCancelled(operation))
         return nullptr;
     CollectionListArrangement::SectionTitles titles(count);
@@ -601,6 +624,8 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     next->notSpecified = notSpecified;
     next->count = count;
     next->sorted = std::move(sorted);
+    if (titlePlaces.kept.size() == count)
+        next->titlePlaces = std::move(titlePlaces);
     if (!titles.empty()) {
         next->titles.resize(count);
         for (size_t p = 0; p < next->sorted.size(); ++p)

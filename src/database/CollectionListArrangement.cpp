@@ -1,5 +1,6 @@
 #include "database/CollectionListArrangement.h"
 #include "database/CollectionListArrangementParts.h"
+#include "database/CollectionListKeptPlaces.h"
 #include "database/CollectionListNumberKeys.h"
 
 #include "collection/FVCustomSortDescriptor.h"
@@ -32,6 +33,18 @@
 #include <unordered_map>
 #include <vector>
 
+using CollectionListArrangementParts::keptKey;
+using CollectionListArrangementParts::keptWithRow;
+using CollectionListArrangementParts::placeText;
+using CollectionListArrangementParts::rowContext;
+using CollectionListKeptPlaces::byPlaces;
+using CollectionListKeptPlaces::keepPlaces;
+using CollectionListKeptPlaces::keptPlaces;
+using CollectionListKeptPlaces::KeptPlaces;
+using CollectionListKeptPlaces::PlacesReader;
+using CollectionListKeptPlaces::splice;
+using CollectionListKeptPlaces::titlePlaceContext;
+using CollectionListKeptPlaces::titlePlaces;
 using CollectionListNumberKeys::NumberKey;
 using CollectionListNumberKeys::NumberValue;
 using CollectionListNumberKeys::numberKeys;
@@ -39,6 +52,7 @@ using CollectionListNumberKeys::numberValue;
 using CollectionListNumberKeys::rankedOrder;
 using CollectionListNumberKeys::rowNumber;
 using CollectionListNumberKeys::rowNumberValue;
+using SortValue = FVCustomSortDescriptor::SortValue;
 
 namespace {
 
@@ -46,12 +60,6 @@ struct SortEntry {
     FVCustomSortDescriptor::SortValue primary;
     FVCustomSortDescriptor::SortValue secondary;
 };
-
-// The sort title, "data." keys (the row's own fields) and the properties below read nothing but
-// the row and the settings its context names, so what is made from them (a sort value, a letter
-// section, a place in a sort; of the properties only the place) is kept with the row; a list of
-// unchanged rows then does not make them again. Other keys may read more and are made each time.
-const QString keptKey = QStringLiteral("conclusiveSortTitle");
 
 // Properties worked out from a title's own columns alone, with every column a kind reads for
 // them (a row belongs to one kind, so one context serves all kinds).
@@ -69,7 +77,14 @@ const QHash<QString, QStringList> &rowProperties()
     return properties;
 }
 
-QString rowContext(const char *what, const QString &key, const QString &selector)
+const QString groupsKey = QStringLiteral("conclusiveGroups");
+
+// Where a held key's sections begin: no place text holds it.
+const QString sectionsMark = QStringLiteral("|sections|");
+
+} // namespace
+
+QString CollectionListArrangementParts::rowContext(const char *what, const QString &key, const QString &selector)
 {
     if (key != keptKey && !key.startsWith(QLatin1String("data.")) && !rowProperties().contains(key))
         return {};
@@ -80,183 +95,7 @@ QString rowContext(const char *what, const QString &key, const QString &selector
         + (RecordSettings::dontUseSort() ? QLatin1String("|unsorted") : QLatin1String("|sorted"));
 }
 
-const QString groupsKey = QStringLiteral("conclusiveGroups");
-
-using SortValue = FVCustomSortDescriptor::SortValue;
-
-// What a row keeps of a sort value, in no more room than comparing needs: a list keeps one per
-// title and sort, so a text with a collation key keeps the key alone.
-struct KeptSortValue {
-    virtual ~KeptSortValue() = default;
-    virtual SortValue sortValue() const = 0;
-};
-
-struct KeptCollationKey final : KeptSortValue {
-    KeptCollationKey(const QCollatorSortKey &key, int rank) : key(key), rank(rank) {}
-    SortValue sortValue() const override { return SortValue{QVariant(QString()), key, rank, false, 0, 0, 0}; }
-    QCollatorSortKey key;
-    int rank;
-};
-
-struct KeptWhole final : KeptSortValue {
-    explicit KeptWhole(const SortValue &value) : value(value) {}
-    SortValue sortValue() const override { return value; }
-    SortValue value;
-};
-
-std::shared_ptr<const KeptSortValue> keptForm(const SortValue &value)
-{
-    if (value.collationKey)
-        return std::make_shared<const KeptCollationKey>(*value.collationKey, value.rank);
-    return std::make_shared<const KeptWhole>(value);
-}
-
-// The sort value kept with a record's row under `context`, made by `make` when there is none
-// (or no context, or no row: a record whose data changed).
-template <typename Make>
-SortValue keptWithRow(const RecordRow *row, const RecordRow::Context &context, RowKeeper &keeper, Make make)
-{
-    if (context.isEmpty() || !row)
-        return make();
-    const RecordRow *kept = keeper.of(row);
-    if (const auto value = kept->derived(context))
-        return static_cast<const KeptSortValue *>(value.get())->sortValue();
-    SortValue value = make();
-    // Nothing or a number is read again from the row as quickly as it is looked up, and keeping
-    // one would cost a block per title and sort.
-    if (value.rank > 1)
-        kept->keepDerived(context, keptForm(value));
-    return value;
-}
-
-// A record's place among the records of one sort, kept as one number: the sort in the high half,
-// the place in the low one. Records that compare equal share a place, so places order any part
-// of those records as the comparison does; places from different sorts do not compare.
-constexpr int kSortingShift = 32;
-
-// The places records hold from one sort: each record's place, or none for a record without one
-// (a new or changed row). None at all when places come from different sorts.
-struct KeptPlaces {
-    std::vector<quint32> places;  // per record; meaningless for the unplaced ones
-    std::vector<quint32> unplaced; // the records without a place, ascending
-    std::optional<quint64> sorting;
-};
-
-// The places of one context, read row by row: two readers share one pass over the rows, which
-// fetches each row from memory once.
-class PlacesReader {
-public:
-    PlacesReader(const RecordRow::Context &context, RowKeeper &keeper, size_t count) : m_context(context), m_keeper(keeper)
-    {
-        m_kept.places.resize(count);
-    }
-    void read(const RecordRow *row, size_t i)
-    {
-        const auto number = row ? m_keeper.of(row)->derivedNumber(m_context) : std::nullopt;
-        if (!number) {
-            m_kept.unplaced.push_back(quint32(i));
-            return;
-        }
-        const quint64 keptSorting = *number >> kSortingShift;
-        m_mixed = m_mixed || (m_kept.sorting && *m_kept.sorting != keptSorting);
-        m_kept.sorting = keptSorting;
-        m_kept.places[i] = quint32(*number);
-    }
-    std::optional<KeptPlaces> result() { return m_mixed ? std::nullopt : std::optional<KeptPlaces>(std::move(m_kept)); }
-
-private:
-    const RecordRow::Context &m_context;
-    RowKeeper &m_keeper;
-    KeptPlaces m_kept;
-    bool m_mixed = false;
-};
-
-std::optional<KeptPlaces> keptPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows,
-                                     const RecordRow::Context &context, RowKeeper &keeper)
-{
-    PlacesReader reader(context, keeper, rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        reader.read(rows[i].get(), i);
-    return reader.result();
-}
-
-// The records in the order of the comparison `before`, stable: `placed` already in that order,
-// each of `unplaced` (a few changed rows) put in between its neighbours by a binary search.
-template <typename Before>
-std::vector<quint32> splice(const std::vector<quint32> &placed, std::vector<quint32> unplaced, Before before)
-{
-    // Equal records keep their input order, as in the stable sort: order by (value, index).
-    const auto after = [&before](quint32 a, quint32 b) { return before(b, a) || (!before(a, b) && a > b); };
-    std::stable_sort(unplaced.begin(), unplaced.end(), before);
-    std::vector<quint32> order;
-    order.reserve(placed.size() + unplaced.size());
-    auto cursor = placed.cbegin();
-    for (const quint32 record : unplaced) {
-        const auto at = std::partition_point(cursor, placed.cend(), [&](quint32 e) { return !after(e, record); });
-        order.insert(order.end(), cursor, at);
-        order.push_back(record);
-        cursor = at;
-    }
-    order.insert(order.end(), cursor, placed.cend());
-    return order;
-}
-
-// The placed records of `kept` by their places. The unplaced ones get no place: the list may be a
-// search's part of the rows, and a place between two of its neighbours need not lie right among
-// the rows it hides. They are placed again by the next full sort, which follows once too many
-// rows lack a place.
-std::vector<quint32> byPlaces(const KeptPlaces &kept, size_t count)
-{
-    std::vector<char> isUnplaced(count, 0);
-    for (const quint32 i : kept.unplaced)
-        isUnplaced[i] = 1;
-    std::vector<quint32> placed;
-    placed.reserve(count - kept.unplaced.size());
-    for (quint32 i = 0; i < quint32(count); ++i)
-        if (!isUnplaced[i])
-            placed.push_back(i);
-    std::stable_sort(placed.begin(), placed.end(),
-                     [&kept](quint32 a, quint32 b) { return kept.places[a] < kept.places[b]; });
-    return placed;
-}
-
-// Each record's place in `order`: the next place after a record that comes before its follower.
-template <typename Before>
-std::vector<quint32> placesOf(const std::vector<quint32> &order, Before before)
-{
-    std::vector<quint32> places(order.size());
-    quint32 place = 0;
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && before(order[i - 1], order[i]))
-            ++place;
-        places[order[i]] = place;
-    }
-    return places;
-}
-
-void storePlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const std::vector<quint32> &places,
-                 const RecordRow::Context &context, RowKeeper &keeper)
-{
-    // 32 bits tell sorts apart: places of one row from sorts 2^32 apart would have to meet.
-    static std::atomic<quint32> sortings{0};
-    const quint64 sorting = quint64(++sortings) << kSortingShift;
-    // Kept in the rows' own order, which is close to where they lie in memory, rather than
-    // jumping across the heap in the sort's order.
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (const RecordRow *row = rows[i].get())
-            keeper.of(row)->keepDerivedNumber(context, sorting | places[i]);
-    }
-}
-
-template <typename Before>
-void keepPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const std::vector<quint32> &order,
-                const RecordRow::Context &context, RowKeeper &keeper, Before before)
-{
-    storePlaces(rows, placesOf(order, before), context, keeper);
-}
-
-// The name of the places one sort gives, or empty when its values read more than the row.
-QString placeText(const QVariantMap &sorting, bool ascending)
+QString CollectionListArrangementParts::placeText(const QVariantMap &sorting, bool ascending)
 {
     const QString key = sorting.value(QStringLiteral("sort-items-key")).toString();
     const QString selector = sorting.value(QStringLiteral("sort-selector-key")).toString();
@@ -271,52 +110,13 @@ QString placeText(const QVariantMap &sorting, bool ascending)
                                                                                 : QLatin1String("|first"));
 }
 
-// The places of the title's ascending order, as the title sort keeps them. Every other direction
-// and sort by the title follows or reverses that order (a descending sort is the ascending
-// comparison reversed), so each of them compares these numbers instead of collation keys, and
-// using them keeps them among a row's most recent while other sorts come and go.
-RecordRow::Context titlePlaceContext(const QString &selector)
+std::shared_ptr<const CollectionListArrangementParts::KeptSortValue>
+CollectionListArrangementParts::keptForm(const SortValue &value)
 {
-    return RecordRow::Context(placeText(
-        {{QStringLiteral("sort-items-key"), keptKey}, {QStringLiteral("sort-selector-key"), selector}}, true));
+    if (value.collationKey)
+        return std::make_shared<const KeptCollationKey>(*value.collationKey, value.rank);
+    return std::make_shared<const KeptWhole>(value);
 }
-
-// Each record's place in the title's ascending order: the kept ones, else made (a few missing
-// ones spliced in among the others) and kept with the rows.
-// `alreadyRead` holds them when the caller read them.
-std::vector<quint32> titlePlaces(const CollectionItemList &records, const std::vector<std::shared_ptr<const RecordRow>> &rows,
-                                 const QString &selector, std::optional<std::optional<KeptPlaces>> alreadyRead = std::nullopt)
-{
-    const RecordRow::Context context = titlePlaceContext(selector);
-    RowKeeper keeper(CollectionListArrangementParts::columnsRead(keptKey));
-    std::optional<KeptPlaces> kept = alreadyRead ? std::move(*alreadyRead) : keptPlaces(rows, context, keeper);
-    if (kept && kept->unplaced.empty())
-        return std::move(kept->places);
-    const FVCustomSortDescriptor title(keptKey, true, selector);
-    const CollectionItem::KeyReader read(keptKey);
-    const RecordRow::Context valueContext(rowContext("sort", keptKey, selector));
-    RowKeeper valueKeeper(CollectionListArrangementParts::columnsRead(keptKey));
-    std::vector<SortValue> values;
-    values.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        values.push_back(keptWithRow(rows[i].get(), valueContext, valueKeeper,
-                                     [&] { return title.sortValue(read(*records.at(qsizetype(i)))); }));
-    }
-    const auto before = [&](quint32 a, quint32 b) { return title.compareSortValues(values[a], values[b]) < 0; };
-    std::vector<quint32> order;
-    if (kept && kept->sorting && kept->unplaced.size() <= rows.size() / 8) {
-        order = splice(byPlaces(*kept, rows.size()), kept->unplaced, before);
-    } else {
-        order.resize(rows.size());
-        std::iota(order.begin(), order.end(), quint32(0));
-        std::stable_sort(order.begin(), order.end(), before);
-    }
-    std::vector<quint32> places = placesOf(order, before);
-    storePlaces(rows, places, context, keeper);
-    return places;
-}
-
-} // namespace
 
 QString CollectionListArrangementParts::sectionRowContext(const QString &mode, const QString &key)
 {
@@ -446,8 +246,19 @@ QString CollectionListArrangement::heldKey(const QVariantMap &sorting, bool asce
         return {};
     const QString mode = sorting.value(QStringLiteral("sections-distribution-mode")).toString();
     const QString sectionKey = sorting.value(QStringLiteral("section-title-key")).toString();
-    return places + QStringLiteral("|sections|") + mode + QLatin1Char('|') + sectionKey + QLatin1Char('|')
+    return places + sectionsMark + mode + QLatin1Char('|') + sectionKey + QLatin1Char('|')
         + CollectionListArrangementParts::sectionRowContext(mode, sectionKey);
+}
+
+QString CollectionListArrangement::heldSections(const QString &heldKey)
+{
+    const qsizetype at = heldKey.indexOf(sectionsMark);
+    return at < 0 ? QString() : heldKey.mid(at);
+}
+
+QStringList CollectionListArrangement::titleColumns()
+{
+    return CollectionListArrangementParts::columnsRead(keptKey);
 }
 
 QStringList CollectionListArrangement::heldColumns(const QVariantMap &sorting)
@@ -468,7 +279,8 @@ QStringList CollectionListArrangement::heldColumns(const QVariantMap &sorting)
 }
 
 void CollectionListArrangement::sortRecords(CollectionItemList &records, const QVariantMap &sorting, bool ascending,
-                                            Rows *given, const Order *held, Order *sorted, Numbers *numbersRead)
+                                            Rows *given, const Order *held, Order *sorted, Numbers *numbersRead,
+                                            TitlePlaces *titlePlacesRead)
 {
     if (numbersRead)
         numbersRead->clear();
@@ -615,6 +427,10 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
         && (!ascending || !primary.zeroAndNegativeValueLast());
     const bool thenByTitle = secondary && secondaryKey == keptKey && !secondaryContext.isEmpty();
     const RecordRow::Context titleContext = titlePlaceContext(selector);
+    // By the title in the other direction: the title's places reversed are its places, so it
+    // keeps none of its own (a first switch would store one per row, and each rebuild read two).
+    const bool titleReversed = byTitle && !(titleContext == placeContext);
+    TitlePlaces *known = CollectionListKeptPlaces::knownPlaces(titlePlacesRead, titleContext, rows.size());
     std::optional<std::optional<KeptPlaces>> titlesRead;
     // Numbers then the title: the numbers are read from the rows about as quickly as places
     // would be, in the same pass as the title's places, so no place of such a sort is kept (a
@@ -623,7 +439,7 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     std::vector<NumberValue> numbersValues;
     if (thenByTitle && !rows.empty()) {
         RowKeeper titleKeeper(CollectionListArrangementParts::columnsRead(keptKey));
-        PlacesReader title(titleContext, titleKeeper, rows.size());
+        PlacesReader title(titleContext, titleKeeper, rows.size(), known);
         std::vector<NumberValue> values;
         values.reserve(rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -647,13 +463,13 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     // A search or a filter lists some of the rows the last sort placed: ordering by those places
     // (stable) gives the comparison's order without comparing texts again. A few rows without a
     // place (an edit) are put in among the others, which are not compared again.
-    if (placesKept && !numbers) {
+    if (placesKept && !numbers && !titleReversed) {
         std::optional<KeptPlaces> kept;
-        if ((byTitle || thenByTitle) && !(titleContext == placeContext)) {
+        if (thenByTitle && !(titleContext == placeContext)) {
             // The title's places are read in the same pass, for the sort below when these fail.
             RowKeeper titleKeeper(CollectionListArrangementParts::columnsRead(keptKey));
             PlacesReader own(placeContext, placeKeeper, rows.size());
-            PlacesReader title(titleContext, titleKeeper, rows.size());
+            PlacesReader title(titleContext, titleKeeper, rows.size(), known);
             for (size_t i = 0; i < rows.size(); ++i) {
                 own.read(rows[i].get(), i);
                 title.read(rows[i].get(), i);
@@ -661,7 +477,7 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
             kept = own.result();
             titlesRead = title.result();
         } else {
-            kept = keptPlaces(rows, placeContext, placeKeeper);
+            kept = keptPlaces(rows, placeContext, placeKeeper, placeContext == titleContext ? known : nullptr);
         }
         if (kept) {
             if (kept->unplaced.empty()) {
@@ -682,17 +498,13 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     // By the title, first or second: numbers compared, not collation keys, and the order's own
     // tie by the records' indices.
     if ((byTitle || numbers) && !rows.empty()) {
-        const std::vector<quint32> titles = titlePlaces(records, rows, selector, std::move(titlesRead));
-        const bool storesPlaces = placesKept && !numbers && !(placeContext == titleContext);
-        std::vector<quint32> places;
-        order = rankedOrder(numbers ? &*numbers : nullptr, titles, ascending, storesPlaces ? &places : nullptr);
+        const std::vector<quint32> titles = titlePlaces(records, rows, selector, std::move(titlesRead), known);
+        order = rankedOrder(numbers ? &*numbers : nullptr, titles, ascending, nullptr);
         if (!numbersValues.empty()) {
             numbersRead->reserve(order.size());
             for (const quint32 i : order)
                 numbersRead->push_back(rowNumber(numbersValues[i]));
         }
-        if (storesPlaces)
-            storePlaces(rows, places, placeContext, placeKeeper);
         reorder(order);
         return;
     }

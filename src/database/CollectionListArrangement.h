@@ -33,11 +33,26 @@ public:
         QVariant value() const;
     };
     using Numbers = std::vector<RowNumber>;
+    // `titlePlaces`, when given, holds what a list read of the title's places from its rows, by
+    // the records' indices before the sort (the next list's for the titles it takes over); the
+    // sort reads no row it knows, and adds those it reads or stores anew.
+    struct TitlePlaces {
+        static constexpr quint64 kUnread = 0;
+        static constexpr quint64 kNone = 1; // the row keeps none
+        quint32 context = 0;                // the places' RecordRow::Context id
+        std::vector<quint64> kept;          // each row's kept number, as RecordRow keeps it
+    };
     static void sortRecords(CollectionItemList &records, const QVariantMap &sorting, bool ascending, Rows *rows = nullptr,
-                            const Order *held = nullptr, Order *sorted = nullptr, Numbers *numbers = nullptr);
+                            const Order *held = nullptr, Order *sorted = nullptr, Numbers *numbers = nullptr,
+                            TitlePlaces *titlePlaces = nullptr);
+    // The columns the title's places read.
+    static QStringList titleColumns();
     // What a list's order and sections depend on besides the rows, or empty when they read
     // more than the rows (then no order or sections can be carried to the next list).
     static QString heldKey(const QVariantMap &sorting, bool ascending);
+    // The part of a held key that names its sections: two lists whose keys share it file an
+    // unchanged row under the same section titles, in either order.
+    static QString heldSections(const QString &heldKey);
     // The row columns that order and sections under such a key read: a row whose columns are
     // all as they were keeps its place and titles.
     static QStringList heldColumns(const QVariantMap &sorting);

@@ -28,6 +28,7 @@ struct CollectionList::Held {
     // one's section titles (none when they read more than the rows).
     CollectionListArrangement::Order sorted;
     CollectionListArrangement::SectionTitles titles;
+    CollectionListArrangement::TitlePlaces titlePlaces; // by the titles' index in the tables
     std::shared_ptr<const CollectionItems> items; // the list made of them
 };
 

@@ -648,3 +648,65 @@ TEST_F(IncrementalListTest, GenreSectionsFollowRenamesOfTheirGenre)
         ASSERT_EQ(described(held), described(freshList()));
     }
 }
+
+// The sorts by the title in the other direction keep no places of their own but reverse the
+// title's: after edits (a few titles put in among the placed ones, one given another's title so
+// that the two compare equal), in a search, and across switches to the other direction and to
+// other sorts, they list what a fresh list lists.
+TEST_F(IncrementalListTest, DescendingTitleSortsListWhatAFreshListLists)
+{
+    struct Step {
+        const char *what;
+        qint64 sortType;
+        int direction;
+        QString sql;
+        std::optional<std::optional<QString>> searched = std::nullopt;
+        std::optional<bool> originalTitles = std::nullopt;
+    };
+    const Step steps[] = {
+        {"the title sort descending", 0, 1, {}},
+        {"the first title moves last", 0, 1, QStringLiteral("update disc_items set title = 'Zz %1' where id_on_server = 'D1'")},
+        {"a title given another's title", 0, 1,
+         QStringLiteral("update disc_items set title = (select title from disc_items where id_on_server = 'V33') where id_on_server = 'V%1'")},
+        {"a title added", 0, 1, QStringLiteral("insert into disc_items (id_on_server, title) values ('N%1', 'Ktitle new %1')")},
+        {"a title removed", 0, 1, QStringLiteral("delete from disc_items where id_on_server = 'V%1'")},
+        {"a search", 0, 1, {}, QStringLiteral("title 1")},
+        {"an edit under the search", 0, 1, QStringLiteral("update disc_items set title = 'Atitle 1 %1' where id_on_server = 'V14'")},
+        {"the search grows", 0, 1, {}, QStringLiteral("title 1 ")},
+        {"the search ended", 0, 1, {}, std::optional<QString>()},
+        {"ascending", 0, 0, {}},
+        {"an edit ascending", 0, 0, QStringLiteral("update disc_items set title = 'Btitle %1' where id_on_server = 'V30'")},
+        {"descending again", 0, 1, {}},
+        {"by the collection number descending", 1, 1, {}},
+        {"an edit there", 1, 1, QStringLiteral("update disc_items set title = 'Ctitle %1', _collection_num = 3 where id_on_server = 'V%1'")},
+        {"the title sort descending after it", 0, 1, {}},
+        {"genres descending", 9, 1, {}},
+        {"an edit under the genres", 9, 1, QStringLiteral("update disc_items set title = 'Dtitle %1' where id_on_server = 'V%1'")},
+        {"the title sort descending last", 0, 1, {}},
+        // The places the last list read are of the other titles.
+        {"original titles preferred", 0, 1,
+         QStringLiteral("update disc_items set original_title = 'Aoriginal ' || rowid where id_on_server in ('V5', 'V6', 'V%1')"),
+         std::nullopt, true},
+        {"ascending with original titles", 0, 0, {}},
+        {"titles preferred again", 0, 1, {}, std::nullopt, false},
+    };
+    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    int round = 20;
+    for (const Step &step : steps) {
+        ++round;
+        SCOPED_TRACE(step.what);
+        if (!step.sql.isEmpty())
+            sql(step.sql.contains(QLatin1String("%1")) ? step.sql.arg(round) : step.sql);
+        if (step.searched)
+            search(*step.searched);
+        if (step.originalTitles)
+            store().setValue(QStringLiteral("kPreferOriginalTitle"), *step.originalTitles);
+        defaults.setCollectionSortByType(step.sortType);
+        defaults.setCollectionSortDirection(step.direction);
+        const auto held = rebuild();
+        const auto fresh = freshList();
+        ASSERT_EQ(described(held), described(fresh));
+        ASSERT_EQ(recordValues(held), recordValues(fresh));
+    }
+    search(std::nullopt);
+}
