@@ -33,11 +33,6 @@ QString discField()
         + QStringLiteral(" else ") + groupsWhere(serie + QStringLiteral(" or ") + movie) + QStringLiteral(" end as %2");
 }
 
-QByteArray keyOf(const char *text, int bytes)
-{
-    return QByteArray::fromRawData(text, bytes);
-}
-
 // Steps `sql` to its end, handing each row to `each`; false when it failed.
 template <typename Each>
 bool readAll(const ConnectedGroups::StatementFor &statementFor, const char *sql, Each each)
@@ -85,77 +80,102 @@ std::optional<ConnectedGroups::Field> ConnectedGroups::recognise(const QString &
     return recognised;
 }
 
+void ConnectedGroups::Links::add(const char *id, int bytes, qint64 order, qint64 group)
+{
+    m_entries.push_back({m_ids.size(), size_t(bytes), order, group});
+    m_ids.append(id, size_t(bytes));
+}
+
+void ConnectedGroups::Links::sort()
+{
+    std::sort(m_entries.begin(), m_entries.end(), [this](const Entry &a, const Entry &b) {
+        const int byId = idOf(a).compare(idOf(b));
+        return byId != 0 ? byId < 0 : a.order < b.order;
+    });
+}
+
+std::pair<const ConnectedGroups::Links::Entry *, const ConnectedGroups::Links::Entry *>
+ConnectedGroups::Links::of(std::string_view id) const
+{
+    const auto first = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                                        [this](const Entry &entry, std::string_view wanted) { return idOf(entry) < wanted; });
+    auto last = first;
+    while (last != m_entries.end() && idOf(*last) == id)
+        ++last;
+    return {m_entries.data() + (first - m_entries.begin()), m_entries.data() + (last - m_entries.begin())};
+}
+
 bool ConnectedGroups::read(const StatementFor &statementFor)
 {
-    // Each statement reads a covering index (groups by service id, and the discs' group counts
-    // index, which holds both connected ids); the discs are put in rowid order here.
-    struct Disc {
-        qint64 rowid = 0;
-        qint64 group = 0;
-        std::optional<QByteArray> serie, movie;
+    const auto text = [](sqlite3_stmt *s, int column) { return reinterpret_cast<const char *>(sqlite3_column_text(s, column)); };
+    // A connected title's groups in the groups' order, a disc's by its rowid.
+    const auto titleGroups = [&](Links &links) {
+        return [&](sqlite3_stmt *s) {
+            const qint64 group = sqlite3_column_int64(s, 1);
+            links.add(text(s, 0), sqlite3_column_bytes(s, 0), group, group);
+        };
     };
-    std::vector<Disc> discs;
+    // Each statement reads a covering index: groups by service id, and the discs' group counts
+    // index, which holds both connected ids.
     const bool ok = readAll(statementFor, "select rowid, name from groups where name is not null",
                             [&](sqlite3_stmt *s) { m_names.insert(sqlite3_column_int64(s, 0), textColumn(s, 1)); })
         && readAll(statementFor, "select id_on_server, _group_id from serie_items where id_on_server is not null and _group_id is not null",
-                   [&](sqlite3_stmt *s) { m_serieGroups[textColumn(s, 0)].push_back(sqlite3_column_int64(s, 1)); })
+                   titleGroups(m_serieGroups))
         && readAll(statementFor, "select id_on_server, _group_id from movie_items where id_on_server is not null and _group_id is not null",
-                   [&](sqlite3_stmt *s) { m_movieGroups[textColumn(s, 0)].push_back(sqlite3_column_int64(s, 1)); })
+                   titleGroups(m_movieGroups))
         && readAll(statementFor,
                    "select rowid, _group_id, serie_item_id_on_server, movie_item_id_on_server from disc_items where _group_id "
                    "is not null and (serie_item_id_on_server is not null or movie_item_id_on_server is not null)",
                    [&](sqlite3_stmt *s) {
-                       const auto idOf = [s](int column) {
-                           return sqlite3_column_type(s, column) == SQLITE_NULL ? std::nullopt : std::optional(textColumn(s, column));
-                       };
-                       discs.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), idOf(2), idOf(3)});
+                       const qint64 rowid = sqlite3_column_int64(s, 0);
+                       const qint64 group = sqlite3_column_int64(s, 1);
+                       if (sqlite3_column_type(s, 2) != SQLITE_NULL)
+                           m_discGroupsOfSerie.add(text(s, 2), sqlite3_column_bytes(s, 2), rowid, group);
+                       if (sqlite3_column_type(s, 3) != SQLITE_NULL)
+                           m_discGroupsOfMovie.add(text(s, 3), sqlite3_column_bytes(s, 3), rowid, group);
                    });
     if (!ok)
         return false;
-    std::sort(discs.begin(), discs.end(), [](const Disc &a, const Disc &b) { return a.rowid < b.rowid; });
-    for (const Disc &disc : discs) {
-        if (disc.serie)
-            m_discGroupsOfSerie[*disc.serie].push_back(disc.group);
-        if (disc.movie)
-            m_discGroupsOfMovie[*disc.movie].push_back(disc.group);
-    }
+    for (Links *links : {&m_serieGroups, &m_movieGroups, &m_discGroupsOfSerie, &m_discGroupsOfMovie})
+        links->sort();
     return true;
 }
 
-bool ConnectedGroups::appendNames(const std::vector<qint64> &groups, const QByteArray &separator, std::string &joined) const
+void ConnectedGroups::appendName(qint64 group, const QByteArray &separator, std::string &joined, bool &any) const
 {
-    bool any = false;
-    for (const qint64 group : groups) {
-        const auto name = m_names.constFind(group);
-        if (name == m_names.constEnd())
-            continue; // no such group, or one without a name
-        if (any)
-            joined.append(separator.constData(), size_t(separator.size()));
-        joined.append(name->constData(), size_t(name->size()));
-        any = true;
-    }
-    return any;
+    const auto name = m_names.constFind(group);
+    if (name == m_names.constEnd())
+        return; // no such group, or one without a name
+    if (any)
+        joined.append(separator.constData(), size_t(separator.size()));
+    joined.append(name->constData(), size_t(name->size()));
+    any = true;
 }
 
 bool ConnectedGroups::join(const Field &field, const char *const *keys, const int *keyBytes, std::string &joined) const
 {
     joined.clear();
-    const auto groupsOf = [&](const QHash<QByteArray, std::vector<qint64>> &groups, int key) -> const std::vector<qint64> * {
-        if (!keys[key])
-            return nullptr;
-        const auto found = groups.constFind(keyOf(keys[key], keyBytes[key]));
-        return found == groups.constEnd() ? nullptr : &*found;
+    const auto linksOf = [&](const Links &links, int key) {
+        using Range = std::pair<const Links::Entry *, const Links::Entry *>;
+        return keys[key] ? links.of(std::string_view(keys[key], size_t(keyBytes[key]))) : Range{nullptr, nullptr};
     };
+    bool any = false;
     if (field.side != Side::Disc) {
-        const auto *groups = groupsOf(field.side == Side::Serie ? m_discGroupsOfSerie : m_discGroupsOfMovie, 0);
-        return groups && appendNames(*groups, field.separator, joined);
+        const auto [first, last] = linksOf(field.side == Side::Serie ? m_discGroupsOfSerie : m_discGroupsOfMovie, 0);
+        for (auto *link = first; link != last; ++link)
+            appendName(link->group, field.separator, joined, any);
+        return any;
     }
-    // Each group once, in the groups' (rowid) order.
-    std::vector<qint64> groups;
-    for (const auto *some : {groupsOf(m_serieGroups, 0), groupsOf(m_movieGroups, 1)})
-        if (some)
-            groups.insert(groups.end(), some->begin(), some->end());
-    std::sort(groups.begin(), groups.end());
-    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
-    return appendNames(groups, field.separator, joined);
+    // Each group once, in the groups' (rowid) order: both lists are in that order.
+    auto [serie, serieEnd] = linksOf(m_serieGroups, 0);
+    auto [movie, movieEnd] = linksOf(m_movieGroups, 1);
+    std::optional<qint64> last;
+    while (serie != serieEnd || movie != movieEnd) {
+        const bool fromSerie = movie == movieEnd || (serie != serieEnd && serie->group <= movie->group);
+        const qint64 group = (fromSerie ? serie++ : movie++)->group;
+        if (group != last)
+            appendName(group, field.separator, joined, any);
+        last = group;
+    }
+    return any;
 }

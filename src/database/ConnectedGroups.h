@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -41,13 +43,35 @@ public:
     bool join(const Field &field, const char *const *keys, const int *keyBytes, std::string &joined) const;
 
 private:
-    bool appendNames(const std::vector<qint64> &groups, const QByteArray &separator, std::string &joined) const;
+    // Groups by service id, sorted by id and then `order`; the ids are kept in one buffer, so
+    // that reading a hundred thousand of them makes no object each.
+    class Links {
+    public:
+        struct Entry {
+            size_t offset = 0;
+            size_t size = 0;
+            qint64 order = 0;
+            qint64 group = 0;
+        };
+        void add(const char *id, int bytes, qint64 order, qint64 group);
+        void sort();
+        // The entries of `id`, in order.
+        std::pair<const Entry *, const Entry *> of(std::string_view id) const;
+
+    private:
+        std::string_view idOf(const Entry &entry) const { return std::string_view(m_ids).substr(entry.offset, entry.size); }
+        std::string m_ids;
+        std::vector<Entry> m_entries;
+    };
+
+    // Appends the name of `group` when it has one, after the separator when `any` came before.
+    void appendName(qint64 group, const QByteArray &separator, std::string &joined, bool &any) const;
 
     QHash<qint64, QByteArray> m_names; // of the groups that have one
-    // By service id, the groups of the series and movies that have it.
-    QHash<QByteArray, std::vector<qint64>> m_serieGroups;
-    QHash<QByteArray, std::vector<qint64>> m_movieGroups;
-    // By a series' or movie's service id, the groups of the discs connected to it, by disc rowid.
-    QHash<QByteArray, std::vector<qint64>> m_discGroupsOfSerie;
-    QHash<QByteArray, std::vector<qint64>> m_discGroupsOfMovie;
+    // The groups of the series and of the movies by service id, in the groups' order.
+    Links m_serieGroups;
+    Links m_movieGroups;
+    // The groups of the discs connected to a series, and to a movie, by disc rowid.
+    Links m_discGroupsOfSerie;
+    Links m_discGroupsOfMovie;
 };
