@@ -3,6 +3,7 @@
 
 #include "database/CatalogueProcessSettings.h"
 #include "database/CatalogueQueryBuilder.h"
+#include "database/ConnectedGroups.h"
 #include "database/SqlNames.h"
 #include "database/StatementCache.h"
 #include "database/VOVovazuduZeridav.h"
@@ -188,6 +189,7 @@ void CollectionRowCache::clear()
     ++m_generation;
     m_loggedSince = m_generation;
     m_stamp = {};
+    m_connectedGroups.reset();
     // The catalogue file may be replaced.
     for (auto &reader : m_readers)
         reader.reset();
@@ -224,6 +226,24 @@ CollectionRowCache::Reader *CollectionRowCache::readerFor(size_t index)
     return reader;
 }
 
+const ConnectedGroups *CollectionRowCache::connectedGroups(VOVovazuduZeridav &manager)
+{
+    if (m_connectedGroups && m_connectedGroupsStamp == m_stamp)
+        return m_connectedGroups.get();
+    // Read after the stamp, as the rows are: a commit by another connection meanwhile moves the
+    // data version, and the next fetch drops every row read now, and these.
+    auto groups = std::make_unique<ConnectedGroups>();
+    if (!groups->read([&manager](const QString &sql) { return manager.cachedStatement(sql); })) {
+        platform::logLine(QStringLiteral("Connected groups are read per title: %1")
+                              .arg(QString::fromUtf8(sqlite3_errmsg(manager.sqliteDatabase()))));
+        m_connectedGroups.reset();
+        return nullptr;
+    }
+    m_connectedGroups = std::move(groups);
+    m_connectedGroupsStamp = m_stamp;
+    return m_connectedGroups.get();
+}
+
 bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRowsReader &rowsReader,
                                      const std::vector<qint64> &missing, FetchedRows &rows, const Row *bases,
                                      const QHash<qint64, Row> *previous)
@@ -238,6 +258,11 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
     // because its worker is busy, takes fewer, and this thread never waits for one to start.
     constexpr size_t kPart = 512;
     const size_t parts = (missing.size() + kPart - 1) / kPart;
+    // A few titles (those an edit touched) read their connected groups by the subquery; the
+    // groups of every title cost about as much as those of a thousand.
+    constexpr size_t kConnectedInBulk = 2048;
+    const ConnectedGroups *connected =
+        rowsReader.readsConnectedGroups() && missing.size() >= kConnectedInBulk ? connectedGroups(manager) : nullptr;
     Reader *first = readerFor(0);
     Reader *second = first && parts >= 2 ? readerFor(1) : nullptr;
     std::vector<FetchedRows> partRows(parts);
@@ -289,10 +314,10 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
             const size_t count = std::min(kPart, missing.size() - from);
             FetchedRows &read = partRows[part];
             const Row *partBases = bases ? bases + from : nullptr;
-            bool ok = reader && rowsReader.read(onReader(reader), missing.data() + from, count, read, partBases, &layouts);
+            bool ok = reader && rowsReader.read(onReader(reader), missing.data() + from, count, read, partBases, &layouts, connected);
             if (!ok && onCatalogueToo) {
                 read.clear();
-                ok = rowsReader.read(onCatalogue, missing.data() + from, count, read, partBases, &layouts);
+                ok = rowsReader.read(onCatalogue, missing.data() + from, count, read, partBases, &layouts, connected);
             }
             if (!ok) {
                 partState[part].store(Failed, std::memory_order_release);
@@ -362,7 +387,7 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
             const size_t from = part * kPart;
             partRows[part].clear();
             ok = rowsReader.read(onCatalogue, missing.data() + from, std::min(kPart, missing.size() - from),
-                                 partRows[part], bases ? bases + from : nullptr);
+                                 partRows[part], bases ? bases + from : nullptr, nullptr, connected);
         }
         rows.insert(rows.end(), std::make_move_iterator(partRows[part].begin()), std::make_move_iterator(partRows[part].end()));
     }

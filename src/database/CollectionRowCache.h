@@ -20,6 +20,7 @@ namespace platform {
 class DispatchQueue;
 }
 struct CatalogueQuery;
+class ConnectedGroups;
 class TitleRowsReader;
 class VOVovazuduZeridav;
 
@@ -194,6 +195,10 @@ private:
     // `bases`, one per title, with the extra fields read alone.
     bool fetchMerged(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, const std::vector<Row> &bases,
                      Entry &entry);
+    // Every connected title's groups as of the current stamp, read once for the reads of many
+    // titles' connected-groups field; null when they could not be read (the field's subquery
+    // then reads each title's).
+    const ConnectedGroups *connectedGroups(VOVovazuduZeridav &manager);
     Reader *readerFor(size_t index);
     void closeReaders();
     void keepAsPrevious(Entry &&entry);
@@ -226,6 +231,8 @@ private:
     quint64 m_loggedSince = 0;
     size_t m_loggedRows = 0;
     std::unique_ptr<Reader> m_readers[2];
+    std::unique_ptr<ConnectedGroups> m_connectedGroups;
+    Stamp m_connectedGroupsStamp;
     // Its own worker for the second half: the shared pool may be busy freeing the old list.
     std::shared_ptr<platform::DispatchQueue> m_helperQueue;
 };

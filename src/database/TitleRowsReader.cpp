@@ -119,11 +119,18 @@ TitleRowsReader::TitleRowsReader(const QString &table, const QStringList &fields
     const QRegularExpression outer(QStringLiteral(R"(\b)") + QRegularExpression::escape(table) + QStringLiteral(R"(\s*\.)"),
                                    QRegularExpression::CaseInsensitiveOption);
     QStringList titleFields;
+    QStringList connectedFields;
     for (const QString &field : fields) {
+        if (!m_connected && (m_connected = ConnectedGroups::recognise(table, field))) {
+            titleFields << withNullColumnsOnce(table, field);
+            connectedFields << QStringLiteral("null as ") + m_connected->alias;
+            continue;
+        }
         const QRegularExpressionMatch match = aggregated.match(field);
         if (!match.hasMatch() || match.captured(1).contains(outer) || match.captured(2).contains(outer)
             || match.captured(4).contains(outer)) {
             titleFields << withNullColumnsOnce(table, field);
+            connectedFields << field;
             continue;
         }
         const QString owner = match.captured(3);
@@ -144,10 +151,16 @@ TitleRowsReader::TitleRowsReader(const QString &table, const QStringList &fields
         }
         m_children.push_back(std::move(child));
         titleFields << QStringLiteral("null as ") + match.captured(5);
+        connectedFields << titleFields.back();
     }
-    m_titleSql = QStringLiteral("select\n") + titleFields.join(QLatin1Char(',')) + QStringLiteral("\nfrom ") + from
-        + QStringLiteral("\nwhere ") + table + QStringLiteral(".rowid between ?1 and ?2 order by ") + table
-        + QStringLiteral(".rowid");
+    const auto titleSql = [&](const QStringList &selected) -> QString {
+        return QStringLiteral("select\n") + selected.join(QLatin1Char(',')) + QStringLiteral("\nfrom ") + from
+            + QStringLiteral("\nwhere ") + table + QStringLiteral(".rowid between ?1 and ?2 order by ") + table
+            + QStringLiteral(".rowid");
+    };
+    m_titleSql = titleSql(titleFields);
+    if (m_connected)
+        m_connectedTitleSql = titleSql(connectedFields + m_connected->keyColumns);
 }
 
 QStringList TitleRowsReader::childSqls() const
@@ -159,9 +172,11 @@ QStringList TitleRowsReader::childSqls() const
 }
 
 bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, size_t count, Rows &rows,
-                           const Row *bases, Layouts *layouts) const
+                           const Row *bases, Layouts *layouts, const ConnectedGroups *connected) const
 {
-    sqlite3_stmt *titles = statementFor(m_titleSql);
+    if (!m_connected)
+        connected = nullptr;
+    sqlite3_stmt *titles = statementFor(connected ? m_connectedTitleSql : m_titleSql);
     if (!titles)
         return false;
     std::vector<ChildCursor> children;
@@ -173,7 +188,18 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
         cursor.statement = statement;
         cursor.separator = child.joins ? &child.separator : nullptr;
     }
-    const int columns = sqlite3_column_count(titles);
+    const int keyColumns = connected ? int(m_connected->keyColumns.size()) : 0;
+    const int columns = sqlite3_column_count(titles) - keyColumns;
+    const QByteArray connectedName = m_connected ? m_connected->alias.toUtf8() : QByteArray();
+    int connectedColumn = -1;
+    for (int c = 0; connected && c < columns; ++c)
+        if (connectedName == sqlite3_column_name(titles, c))
+            connectedColumn = c;
+    if (connected && connectedColumn < 0)
+        return false;
+    std::vector<const char *> keys(size_t(keyColumns), nullptr);
+    std::vector<int> keyBytes(size_t(keyColumns), 0);
+    std::string connectedText; // of the title being read
     // Per column, the child that reads it, found by name: a field such as "disc_items.*" gives
     // many columns.
     std::vector<ChildCursor *> childOf(size_t(columns), nullptr);
@@ -194,13 +220,12 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
     // theirs: one layout per layout of the held rows.
     const int firstKept = bases ? 1 : 0;
     auto &onBase = kept.onBase;
-    const auto layoutOnBase = [&](const RecordRow &base) {
+    const auto layoutOnBase = [&](const RecordRow &base) -> const std::shared_ptr<const RecordRow::Layout> & {
         for (const auto &[baseLayout, joined] : onBase)
             if (baseLayout == base.layout().get())
                 return joined;
         auto joined = std::make_shared<const RecordRow::Layout>(base.layout()->names() + layout->names().mid(firstKept));
-        onBase.emplace_back(base.layout().get(), joined);
-        return joined;
+        return onBase.emplace_back(base.layout().get(), std::move(joined)).second;
     };
     bool ok = true;
     rows.reserve(rows.size() + count);
@@ -245,6 +270,21 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
             for (int c = 0; c < columns; ++c) {
                 Cell &cell = cells[size_t(c)];
                 cell = {};
+                if (c == connectedColumn) {
+                    for (int k = 0; k < keyColumns; ++k) {
+                        const int column = columns + k;
+                        const bool null = sqlite3_column_type(titles, column) == SQLITE_NULL;
+                        keys[size_t(k)] = null ? nullptr : reinterpret_cast<const char *>(sqlite3_column_text(titles, column));
+                        keyBytes[size_t(k)] = null ? 0 : sqlite3_column_bytes(titles, column);
+                    }
+                    if (!connected->join(*m_connected, keys.data(), keyBytes.data(), connectedText))
+                        continue; // null: no connected title in a group with a name
+                    cell.type = SQLITE_TEXT;
+                    cell.text = connectedText.data();
+                    cell.bytes = int(connectedText.size());
+                    room.addText(cell.bytes);
+                    continue;
+                }
                 if (ChildCursor *child = childOf[size_t(c)]) {
                     if (child->separator) {
                         if (!child->join(rowid, &ok))

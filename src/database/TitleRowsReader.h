@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/ConnectedGroups.h"
 #include "database/RecordRow.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -40,9 +42,12 @@ public:
     // columns after the first (the rowid, which the held row has): a sort's extra fields become
     // the rows the list uses as they are read, with no row of their own made and copied for each
     // title. A null base leaves its title out. `layouts`, when given, are used and filled instead
-    // of layouts of this call's own.
+    // of layouts of this call's own. With `connected`, the template's connected-groups field is
+    // joined from it instead of read by a subquery per title.
     bool read(const StatementFor &statementFor, const qint64 *ids, size_t count, Rows &rows,
-              const Row *bases = nullptr, Layouts *layouts = nullptr) const;
+              const Row *bases = nullptr, Layouts *layouts = nullptr, const ConnectedGroups *connected = nullptr) const;
+    // Whether the fields hold the template's connected-groups field, which read() can join.
+    bool readsConnectedGroups() const { return m_connected.has_value(); }
 
     const QString &titleSql() const { return m_titleSql; }
     // The statements per aggregated field (for tests and benchmarks).
@@ -63,4 +68,8 @@ private:
     };
     QString m_titleSql;
     std::vector<Child> m_children;
+    std::optional<ConnectedGroups::Field> m_connected;
+    // The title statement with the connected-groups field read null and its key columns after
+    // the others, which rows do not keep.
+    QString m_connectedTitleSql;
 };

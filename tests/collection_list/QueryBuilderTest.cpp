@@ -3,12 +3,16 @@
 #include "collection/DatabaseManagerFetchOptions.h"
 #include "collection/FilterPredicateType.h"
 #include "database/CatalogueQueryBuilder.h"
+#include "database/ConnectedGroups.h"
 #include "database/CollectionRowCache.h"
 #include "database/RecordPersistence.h"
 #include "database/TitleRowsReader.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 #include <sqlite3.h>
 
@@ -245,6 +249,18 @@ protected:
             sqlite3_finalize(statement);
         });
         EXPECT_TRUE(status.ok()) << table << ": " << status.error().localizedDescription().toStdString();
+    }
+
+    // The statement of `table`'s titles sorted by group, neither on-disc rule applied.
+    std::optional<CatalogueQuery> groupSortQuery(const char *table)
+    {
+        const QVariantMap groupSort = db().configValue(QStringLiteral("items-sorting")).toList().value(13).toMap();
+        EXPECT_EQ(groupSort.value(QStringLiteral("extra")).toString(), QStringLiteral("connected_groups"));
+        DatabaseManagerFetchOptions options(table);
+        options.setTvSeriesOnDiscOption(TVSeriesOnDisc(2));
+        options.setMoviesOnDiscOption(MoviesOnDisc(2));
+        options.setSortInfo(groupSort);
+        return db().queries().getQueryForOptions(options);
     }
 
     // The statement's rows, as a map each.
@@ -587,8 +603,6 @@ TEST_F(QueryTemplates, ConnectedGroupsOfTitlesWithoutServiceIdsEqualThePerTitleS
                             "case when i % 5 then %1 end from n").arg(owned)}) {
         ASSERT_TRUE(exec(sql).ok()) << sql.toStdString();
     }
-    const QVariantMap groupSort = db().configValue(QStringLiteral("items-sorting")).toList().value(13).toMap();
-    ASSERT_EQ(groupSort.value(QStringLiteral("extra")).toString(), QStringLiteral("connected_groups"));
     const auto groups = [](const QStringList &names) { return QVariant(names.join(QStringLiteral("{[<sep>]}"))); };
     const std::map<QString, QVariant> expected = {
         {"CD1", groups({"Owned", "Lent"})}, {"CD2", groups({"Owned", "Lent"})}, {"CD3", QVariant()},
@@ -598,11 +612,7 @@ TEST_F(QueryTemplates, ConnectedGroupsOfTitlesWithoutServiceIdsEqualThePerTitleS
     CollectionRowCache rowCache;
     for (const char *table : {"disc_items", "movie_items", "serie_items"}) {
         SCOPED_TRACE(table);
-        DatabaseManagerFetchOptions options(table);
-        options.setTvSeriesOnDiscOption(TVSeriesOnDisc(2));
-        options.setMoviesOnDiscOption(MoviesOnDisc(2));
-        options.setSortInfo(groupSort);
-        const auto query = db().queries().getQueryForOptions(options);
+        const auto query = groupSortQuery(table);
         ASSERT_TRUE(query && !query->idsSql.isEmpty());
         EXPECT_TRUE(TitleRowsReader(query->rowsTable, query->rowsFields, query->rowsFrom).titleSql().contains("case when"));
         const QList<QVariantMap> kept = keptRows(rowCache, *query);
@@ -649,12 +659,7 @@ TEST_F(QueryTemplates, ConnectedGroupsOfADiscAreThoseOfItsSeriesAndMovieInTheGro
         "g.rowid in (select _group_id from serie_items where serie_items.id_on_server = disc_items.serie_item_id_on_server) "
         "or g.rowid in (select _group_id from movie_items where movie_items.id_on_server = disc_items.movie_item_id_on_server) "
         "order by g.rowid)) as groups from disc_items");
-    const QVariantMap groupSort = db().configValue(QStringLiteral("items-sorting")).toList().value(13).toMap();
-    DatabaseManagerFetchOptions options("disc_items");
-    options.setTvSeriesOnDiscOption(TVSeriesOnDisc(2));
-    options.setMoviesOnDiscOption(MoviesOnDisc(2));
-    options.setSortInfo(groupSort);
-    const auto query = db().queries().getQueryForOptions(options);
+    const auto query = groupSortQuery("disc_items");
     ASSERT_TRUE(query && !query->idsSql.isEmpty());
     CollectionRowCache rowCache;
     // Each disc's groups with the separator shown as "|", or "null".
@@ -706,6 +711,123 @@ TEST_F(QueryTemplates, ConnectedGroupsOfADiscAreThoseOfItsSeriesAndMovieInTheGro
             const auto found = groups.find(c.disc);
             ASSERT_NE(found, groups.end()) << c.disc;
             EXPECT_EQ(found->second, changed ? c.after : c.before) << c.disc;
+        }
+    }
+}
+
+// Groups of connected titles, read for every title at once and joined in the reader, must give
+// each title's text byte for byte as SQLite gives the template's field: discs by the groups' order,
+// series and movies by their discs' order, unnamed and missing groups left out, empty names kept.
+TEST_F(QueryTemplates, ConnectedGroupsJoinedInBulkEqualTheTemplateFieldOfEveryTitle)
+{
+    const auto group = [](const char *internal) { return QStringLiteral("(select rowid from groups where name_internal = '%1')").arg(QLatin1String(internal)); };
+    for (const QString &sql : {
+             QStringLiteral("insert into groups (name, name_internal, sort) values ('Beta', 'B', 1), ('Alpha', 'A', 2), "
+                            "(null, 'Nameless', 3), ('', 'Empty', 4), ('Ga''mma', 'G', 5)"),
+             // Two series share an id in two groups; a series and a movie with no group.
+             QStringLiteral("insert into serie_items (id_on_server, title, _group_id, _only_on_disc_item) values "
+                            "('BS1', 'Series one', %1, 0), ('BS1', 'Series one again', %2, 0), ('BS2', 'Series two', %3, 0), "
+                            "('BS3', 'Ungrouped series', null, 0), ('BS4', 'Nameless series', %4, 0), ('BS5', 'Empty series', %5, 0), "
+                            "(null, 'Series without an id', %3, 0)")
+                 .arg(group("G"), group("B"), group("A"), group("Nameless"), group("Empty")),
+             QStringLiteral("insert into movie_items (id_on_server, title, _group_id, _only_on_disc_item) values "
+                            "('BM1', 'Movie one', %1, 0), ('BM2', 'Ungrouped movie', null, 0), ('BM3', 'Movie three', %2, 0), "
+                            "('BM4', 'Empty movie', %3, 0)")
+                 .arg(group("A"), group("B"), group("Empty")),
+             // Discs of one series or movie entered in another order than their groups', a group
+             // that does not exist, both connected ids, ids nothing has.
+             QStringLiteral("insert into disc_items (id_on_server, title, serie_item_id_on_server, movie_item_id_on_server, _group_id) values "
+                            "('BD1', 'Series disc', 'BS1', null, %1), ('BD2', 'Both', 'BS1', 'BM1', %2), "
+                            "('BD3', 'Movie disc', null, 'BM1', %3), ('BD4', 'Movie disc again', null, 'BM1', %1), "
+                            "('BD5', 'Ungrouped pair', 'BS2', 'BM3', null), ('BD6', 'Unknown ids', 'BSX', 'BMX', %2), "
+                            "('BD7', 'Not connected', null, null, %2), ('BD8', 'Ungrouped titles', 'BS3', 'BM2', %4), "
+                            "('BD9', 'Lost group', 'BS2', 'BM1', 999), ('BD10', 'Empty names', 'BS5', 'BM4', %5), "
+                            "('BD11', 'Empty and named', 'BS5', 'BM1', %5), ('BD12', 'Nameless series', 'BS4', 'BM3', %3)")
+                 .arg(group("G"), group("A"), group("B"), group("Nameless"), group("Empty"))}) {
+        ASSERT_TRUE(exec(sql).ok()) << sql.toStdString();
+    }
+    for (const char *table : {"disc_items", "movie_items", "serie_items"}) {
+        SCOPED_TRACE(table);
+        const auto query = groupSortQuery(table);
+        ASSERT_TRUE(query);
+        QString field;
+        std::optional<ConnectedGroups::Field> recognised;
+        for (const QString &candidate : std::as_const(query->rowsFields))
+            if ((recognised = ConnectedGroups::recognise(query->rowsTable, candidate)))
+                field = candidate;
+        ASSERT_FALSE(field.isEmpty()) << "the template's field is not recognised";
+        const TitleRowsReader reader(query->rowsTable, {query->rowsTable + QStringLiteral(".rowid as rowid"), field}, query->rowsFrom);
+        ASSERT_TRUE(reader.readsConnectedGroups());
+        // Each title's text as SQLite evaluates the field, and as the reader joins it.
+        using Texts = std::map<qint64, std::optional<std::string>>;
+        Texts expected;
+        CatalogueQuery direct;
+        direct.sql = QStringLiteral("select %1.rowid, %2 from %1").arg(query->rowsTable, field);
+        stepRows(direct, table, [&](sqlite3_stmt *statement) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 1));
+            expected[sqlite3_column_int64(statement, 0)] = text ? std::optional(std::string(text, size_t(sqlite3_column_bytes(statement, 1))))
+                                                                : std::nullopt;
+        });
+        ASSERT_GE(expected.size(), 4u);
+        std::vector<qint64> ids;
+        for (const auto &[rowid, text] : expected)
+            ids.push_back(rowid);
+        for (const bool inBulk : {true, false}) {
+            SCOPED_TRACE(inBulk ? "joined in bulk" : "by the subquery");
+            TitleRowsReader::Rows rows;
+            ASSERT_TRUE(db().executeSQLQuery([&] {
+                                const TitleRowsReader::StatementFor statementFor = [this](const QString &sql) { return db().cachedStatement(sql); };
+                                ConnectedGroups connected;
+                                ASSERT_TRUE(connected.read(statementFor));
+                                ASSERT_TRUE(reader.read(statementFor, ids.data(), ids.size(), rows, nullptr, nullptr,
+                                                        inBulk ? &connected : nullptr));
+                            }).ok());
+            Texts joined;
+            for (const auto &[rowid, row] : rows) {
+                const QVariant value = row->value(recognised->alias);
+                joined[rowid] = value.isNull() ? std::nullopt : std::optional(value.toString().toStdString());
+            }
+            EXPECT_EQ(joined, expected);
+        }
+    }
+}
+
+// On a catalogue large enough that the row cache joins connected groups in bulk, a renamed group
+// and a deleted series show at once: the groups read for one state of the catalogue are not
+// used for the next.
+TEST_F(QueryTemplates, ConnectedGroupsReadInBulkFollowARenameAndADeletion)
+{
+    for (const QString &sql : {
+             QStringLiteral("insert into groups (name, name_internal, sort) values ('Shelf', 'Shelf', 1), ('Attic', 'Attic', 2)"),
+             QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 40) "
+                            "insert into serie_items (id_on_server, title, _group_id, _only_on_disc_item) "
+                            "select 'LS' || i, 'Series ' || i, (select rowid from groups where name_internal = "
+                            "case when i % 2 then 'Shelf' else 'Attic' end), 0 from n"),
+             QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                            "insert into disc_items (id_on_server, title, serie_item_id_on_server, _group_id) "
+                            "select 'LD' || i, 'Disc ' || i, case when i % 4 then 'LS' || (i % 40) end, "
+                            "(select rowid from groups where name_internal = case when i % 3 then 'Shelf' else 'Attic' end) from n")}) {
+        ASSERT_TRUE(exec(sql).ok()) << sql.toStdString();
+    }
+    const auto query = groupSortQuery("disc_items");
+    ASSERT_TRUE(query);
+    CollectionRowCache rowCache;
+    for (const QString &change : {QString(), QStringLiteral("update groups set name = 'Loft' where name_internal = 'Attic'"),
+                                  QStringLiteral("delete from serie_items where id_on_server in ('LS1', 'LS2')")}) {
+        SCOPED_TRACE(change.toStdString());
+        if (!change.isEmpty()) {
+            ASSERT_TRUE(exec(change).ok());
+        }
+        const QList<QVariantMap> direct = statementRows(*query, "disc_items");
+        const QList<QVariantMap> kept = keptRows(rowCache, *query);
+        ASSERT_GT(direct.size(), 3000);
+        ASSERT_EQ(kept.size(), direct.size());
+        // The first title that differs, not thousands.
+        const auto differs = std::mismatch(kept.begin(), kept.end(), direct.begin());
+        if (differs.first != kept.end()) {
+            ADD_FAILURE() << differs.first->value(QStringLiteral("id_on_server")).toString().toStdString() << ": "
+                          << differs.first->value(QStringLiteral("conc_connected_items_groups")).toString().toStdString() << " for "
+                          << differs.second->value(QStringLiteral("conc_connected_items_groups")).toString().toStdString();
         }
     }
 }
