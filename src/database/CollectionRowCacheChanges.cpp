@@ -81,7 +81,17 @@ std::optional<std::vector<Connection>> connectionsOf(const QString &sql, const Q
     }
     if (connections.empty() || qsizetype(connections.size()) != others)
         return std::nullopt;
-    return connections;
+    // A field may read one connection in several places (a case whose branches repeat a
+    // subquery): its titles are looked up once.
+    std::vector<Connection> distinct;
+    for (Connection &connection : connections) {
+        const bool seen = std::any_of(distinct.cbegin(), distinct.cend(), [&](const Connection &c) {
+            return c.table == connection.table && same(c.column, connection.column) && same(c.ownColumn, connection.ownColumn);
+        });
+        if (!seen)
+            distinct.push_back(std::move(connection));
+    }
+    return distinct;
 }
 
 QVariant columnValue(sqlite3_stmt *statement, int column)
