@@ -425,6 +425,9 @@ void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held
         const bool matched = before && !table.rowIds.empty() && !before->rowIds.empty();
         const QString recordClass = recordClassForTable(tables.at(qsizetype(t)));
         table.records.reserve(table.rows.size());
+        table.recordRows.clear();
+        table.recordRows.reserve(table.rows.size());
+        const bool recordRowsHeld = before && before->recordRows.size() == before->rows.size();
         size_t j = 0;
         for (size_t i = 0; i < table.rows.size(); ++i) {
             const CollectionRowCache::Row &row = table.rows[i];
@@ -442,14 +445,22 @@ void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held
             // renamed in place, so the sections holding it stay as they were. A title whose list
             // row is another (read again, or of another sort) still counts as changed for its
             // place and section titles.
-            const CollectionRowCache::Row &own = recordRow(row);
-            const CollectionRowCache::Row *heldOwn = listed ? &recordRow(before->rows[j]) : nullptr;
-            const bool same = listed && *heldOwn == own;
-            const bool inPart = listed && !same && readAgain(*own, **heldOwn);
-            const CollectionItemPtr *kept = same || inPart ? &before->records[j] : nullptr;
-            const std::optional<QVariantMap> info = !kept ? std::nullopt
-                : same                                    ? (*kept)->userInfoWhileRowIs(own.get())
-                                                          : (*kept)->userInfoAfterRowBecomes(heldOwn->get(), own);
+            const bool unchanged = listed && before->rows[j] == row;
+            const CollectionItemPtr *kept = listed ? &before->records[j] : nullptr;
+            std::optional<QVariantMap> info;
+            const RecordRow *keptRow = nullptr;
+            if (unchanged) {
+                keptRow = recordRowsHeld ? before->recordRows[j] : recordRow(row).get();
+                info = (*kept)->userInfoWhileRowIs(keptRow);
+            } else if (listed) {
+                const CollectionRowCache::Row &own = recordRow(row);
+                const CollectionRowCache::Row &heldOwn = recordRow(before->rows[j]);
+                keptRow = own.get();
+                if (heldOwn == own)
+                    info = (*kept)->userInfoWhileRowIs(own.get());
+                else if (readAgain(*own, *heldOwn))
+                    info = (*kept)->userInfoAfterRowBecomes(heldOwn.get(), own);
+            }
             if (info && (info->isEmpty() || (info->size() == 1 && info->contains(checkedKey)))) {
                 const bool mark = checked(**kept);
                 const QVariant current = info->value(checkedKey);
@@ -457,7 +468,8 @@ void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held
                 if (mark != marked || (!mark && !info->isEmpty()))
                     (*kept)->setUserInfo(mark ? checkedInfo : QVariantMap());
                 table.records.push_back(*kept);
-                if (before->rows[j] != row)
+                table.recordRows.push_back(keptRow);
+                if (!unchanged)
                     changed.push_back({quint32(heldOffset) + quint32(j), quint32(offset) + quint32(i), before->rows[j].get(), row.get()});
                 else
                     heldIndex[size_t(heldOffset) + j] = offset + qint32(i);
@@ -466,7 +478,9 @@ void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held
             if (listed)
                 changed.push_back({quint32(heldOffset) + quint32(j), quint32(offset) + quint32(i), before->rows[j].get(), row.get()});
             CollectionItemPtr record = CollectionItem::makeRecordOfClass(recordClass);
+            const CollectionRowCache::Row &own = recordRow(row);
             record->setRow(own);
+            table.recordRows.push_back(own.get());
             if (checked(*record))
                 record->switchChecked();
             table.records.push_back(std::move(record));
