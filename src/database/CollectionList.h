@@ -102,6 +102,9 @@ private:
         std::vector<CollectionRowCache::Row> rows;
         std::vector<qint64> rowIds; // beside the rows, or empty when the held rows did not serve
         std::vector<CollectionItemPtr> records;
+        // Beside the records, the row each was made with or taken over with (its title's row), to
+        // compare without reading the rows again; never followed.
+        std::vector<const RecordRow *> recordRows;
         // The ids statement of its query and the query's values but the search text's, or empty.
         QString idsSql;
         QVariantList otherValues;

@@ -155,8 +155,9 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
                 row = asked.get();
             }
         }
+        // The record holds its title's row alone: a sort's extra fields are the list row's.
         const auto title = [&] {
-            const QVariant value = sectionKey.isEmpty() ? QVariant() : readSection(record);
+            const QVariant value = sectionKey.isEmpty() ? QVariant() : readSection(record, rowsGiven ? (*rows)[size_t(i)].get() : nullptr);
             return titler.sharedTitlesFor(record, value);
         };
         CollectionSections::Titler::Titles titles = titlesHeld ? (*held)[size_t(i)] : nullptr;

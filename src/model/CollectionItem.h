@@ -126,6 +126,10 @@ public:
     public:
         explicit KeyReader(const QString &key);
         QVariant operator()(const CollectionItem &record) const;
+        // The same for a listed record whose list row is `row` (none: the record's): a list's
+        // record holds its title's row alone, and the list's row adds the sort's extra fields, so
+        // the fields and the properties made of them are read from that row.
+        QVariant operator()(const CollectionItem &record, const RecordRow *row) const;
 
     private:
         enum class Path { data, userInfo, property, unknown };
@@ -133,6 +137,7 @@ public:
         Path m_path = Path::unknown;
         QString m_field; // the map entry of the "data." and "userInfo." paths
         QVariant (*m_getter)(const CollectionItem &) = nullptr;
+        QVariant (*m_rowGetter)(const RecordRow &) = nullptr; // of a property that reads extra fields
     };
 
     // Kind facts.

@@ -2,12 +2,16 @@
 // never reach anything but these getters), and the per-key contribution hooks of the base.
 #include "model/CollectionItem.h"
 
+#include "database/RecordRow.h"
 #include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
 #include "model/MovieItem.h"
+#include "model/RecordDisplay.h"
 #include "model/SerieItem.h"
 
 #include <QHash>
+#include <QString>
+#include <QVariant>
 
 namespace {
 
@@ -109,6 +113,17 @@ const QHash<QString, Getter> &registry()
 #undef BASE
 #undef KIND
 
+using RowGetter = QVariant (*)(const RecordRow &);
+
+// The properties that read a sort's extra fields, read from a list's row.
+const QHash<QString, RowGetter> &rowRegistry()
+{
+    static const QHash<QString, RowGetter> getters = {
+        {QStringLiteral("conclusiveGroups"), [](const RecordRow &row) { return toValue(RecordDisplay::conclusiveGroups(row)); }},
+    };
+    return getters;
+}
+
 } // namespace
 
 QVariant CollectionItem::valueForKey(const QString &key) const { return KeyReader(key)(*this); }
@@ -123,7 +138,17 @@ CollectionItem::KeyReader::KeyReader(const QString &key) : m_key(key)
         m_field = key.mid(9);
     } else if ((m_getter = registry().value(key))) {
         m_path = Path::property;
+        m_rowGetter = rowRegistry().value(key);
     }
+}
+
+QVariant CollectionItem::KeyReader::operator()(const CollectionItem &record, const RecordRow *row) const
+{
+    if (row && m_path == Path::data)
+        return row->value(m_field);
+    if (row && m_rowGetter)
+        return m_rowGetter(*row);
+    return (*this)(record);
 }
 
 QVariant CollectionItem::KeyReader::operator()(const CollectionItem &record) const

@@ -9,7 +9,10 @@
 #include <QByteArrayView>
 #include <QLocale>
 #include <QSet>
+#include <QString>
+#include <QStringList>
 #include <QTimeZone>
+#include <QVariant>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -212,6 +215,20 @@ QString sortTitleOf(const Value &value, bool preferOriginal, bool dontUseSort)
     return chosenTitle(value, preferOriginal).toString();
 }
 
+template <typename Value>
+QString groupsOf(const Value &value)
+{
+    const QVariant connected = value(QStringLiteral("conc_connected_items_groups"));
+    const QString group = value(QStringLiteral("group_name")).toString();
+    if (group.isNull())
+        return connected.toString();
+    QStringList groups{group};
+    const QStringList others = connected.toString().split(kListSeparator, Qt::SkipEmptyParts);
+    if (RecordSettings::tvSeriesOnDisc() == 0 && !others.isEmpty())
+        groups.append(others);
+    return groups.join(kListSeparator);
+}
+
 } // namespace
 
 QString RecordDisplay::conclusiveTitle(const CollectionItem &item)
@@ -250,15 +267,12 @@ QVariant RecordDisplay::conclusiveRating(const QVariant &personal, const QVarian
 
 QString RecordDisplay::conclusiveGroups(const CollectionItem &item)
 {
-    const QVariant connected = item.value(QStringLiteral("conc_connected_items_groups"));
-    const QString group = item.groupName();
-    if (group.isNull())
-        return connected.toString();
-    QStringList groups{group};
-    const QStringList others = connected.toString().split(kListSeparator, Qt::SkipEmptyParts);
-    if (RecordSettings::tvSeriesOnDisc() == 0 && !others.isEmpty())
-        groups.append(others);
-    return groups.join(kListSeparator);
+    return groupsOf([&item](const QString &key) { return item.value(key); });
+}
+
+QString RecordDisplay::conclusiveGroups(const RecordRow &row)
+{
+    return groupsOf([&row](const QString &key) { return row.value(key); });
 }
 
 QString RecordDisplay::searchDetailsLine(const CollectionItem &item)

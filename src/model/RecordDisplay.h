@@ -32,6 +32,8 @@ public:
     // The same of the "_rating" and "rating" values (a row's own).
     static QVariant conclusiveRating(const QVariant &personal, const QVariant &service);
     static QString conclusiveGroups(const CollectionItem &item);
+    // The same of a list's row, which adds the connected titles' groups to the title's own row.
+    static QString conclusiveGroups(const RecordRow &row);
     // The group's custom name when the user gave one, else its name translated; empty without
     // a group.
     static QString groupNameLocalized(const CollectionItem &item);

@@ -764,7 +764,8 @@ TEST_F(CollectionListTest, GroupsRestrictTheList)
 }
 
 // The group sort reads a disc's connected groups: those of every series and movie row of its
-// service ids, each group once, in the groups' own order whichever kind holds it.
+// service ids, each group once (the order within the text the list statement's tests pin). The
+// list's record holds the title's row alone; its sections show the groups.
 TEST_F(CollectionListTest, ADiscsConnectedGroupsAreItsSeriesAndMovieGroupsOnceInGroupOrder)
 {
     // Three series rows share the disc's series id (two in one group); its movie's group comes
@@ -786,11 +787,14 @@ TEST_F(CollectionListTest, ADiscsConnectedGroupsAreItsSeriesAndMovieGroupsOnceIn
     UserDefaultsManager::sharedManager().setCollectionSortByType(13);
     const auto items = rebuild();
     ASSERT_TRUE(items);
-    const auto disc = std::find_if(items->queue.cbegin(), items->queue.cend(),
-                                   [](const CollectionItemPtr &record) { return record->serviceId() == "D9"; });
-    ASSERT_NE(disc, items->queue.cend());
-    EXPECT_EQ((*disc)->value("conc_connected_items_groups").toString().toStdString(),
-              names.join(kListSeparator).toStdString());
+    QStringList listedIn;
+    for (const QString &title : items->sectionSequence)
+        for (const CollectionItemPtr &record : items->sections.value(title))
+            if (record->serviceId() == "D9")
+                listedIn << title;
+    names.sort();
+    listedIn.sort();
+    EXPECT_EQ(listedIn, names);
 }
 
 TEST_F(CollectionListTest, AFilterWithoutDefinitionEmptiesOnlyThatRebuildsKinds)

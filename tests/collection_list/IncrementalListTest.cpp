@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -447,15 +448,15 @@ TEST_F(IncrementalListTest, ASwitchBackTakesOverTheRecordsListedBefore)
 TEST_F(IncrementalListTest, ASwitchToAThirdSortKeepsTheListItLeftForASwitchBack)
 {
     sortBy(0);
-    std::weak_ptr<const CollectionItem> firstRecord = rebuild()->queue.value(0);
-    ASSERT_FALSE(firstRecord.expired());
+    std::weak_ptr<const CollectionItems> titleList = rebuild();
+    ASSERT_FALSE(titleList.expired());
     sortBy(11);
     const auto directors = recordsOf(rebuild());
     sortBy(13);
     const auto groups = recordsOf(rebuild());
-    // The title list's records are its own: gone with it, not held by the two lists kept.
+    // The title list is gone, not held beside the two lists kept.
     filvano::test::requireReached(platform::DispatchQueue::drainMain(std::chrono::seconds(20),
-                                                                      [&firstRecord] { return firstRecord.expired(); }),
+                                                                      [&titleList] { return titleList.expired(); }),
                                   "the title list let go");
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -468,6 +469,87 @@ TEST_F(IncrementalListTest, ASwitchToAThirdSortKeepsTheListItLeftForASwitchBack)
         EXPECT_EQ(recordsOf(backToGroups), groups);
         EXPECT_EQ(described(backToGroups), described(freshList()));
     }
+}
+
+// A switch from the title sort to the sorts of extra fields (a title's directors, the groups of
+// the movie a disc holds) and back keeps every record: a record holds its title's row, and the
+// list's row adds the sort's extra fields, which the sections are titled by. A record a screen
+// changed meanwhile is made again.
+TEST_F(IncrementalListTest, SortsOfExtraFieldsKeepTheTitleListsRecords)
+{
+    sql(QStringLiteral("insert into persons (name, type, disc_item_id) select 'Director ' || (rowid % 4), 2, rowid from disc_items "
+                       "where id_on_server like 'V%' and rowid % 2 = 0"));
+    sql(QStringLiteral("update disc_items set movie_item_id_on_server = 'M1' where id_on_server in ('V7', 'V9')"));
+    sql(QStringLiteral("update movie_items set _group_id = (select rowid from groups where name_internal = 'WishList') "
+                       "where id_on_server = 'M1'"));
+    const auto sectionIds = [](const std::shared_ptr<const CollectionItems> &items, const QString &title) {
+        QStringList listed = ids(items->sections.value(title));
+        listed.sort();
+        return listed;
+    };
+    const auto sectionOf = [](const std::shared_ptr<const CollectionItems> &items, const QString &id) {
+        for (const QString &title : items->sectionSequence)
+            if (idSet(items->sections.value(title)).contains(id))
+                return title;
+        return QString();
+    };
+    const QString notSpecified = db().collectionList().notSpecifiedSectionTitle();
+    sortBy(0);
+    const auto titles = rebuild();
+    const auto records = recordsOf(titles);
+
+    sortBy(11);
+    const auto directors = rebuild();
+    EXPECT_EQ(recordsOf(directors), records);
+    EXPECT_EQ(described(directors), described(freshList()));
+    // A section per director, listing the titles the catalogue credits them on.
+    const QStringList names = scalar("select group_concat(name, '|') from (select distinct name from persons where type = 2 order by name)")
+                                  .toString()
+                                  .split(QLatin1Char('|'));
+    QStringList shown = directors->sectionSequence;
+    shown.removeAll(notSpecified);
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(names.begin(), names.end()));
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString credited = scalar(QStringLiteral("select group_concat(id, ',') from (select coalesce(d.id_on_server, m.id_on_server) as id"
+                                                       " from persons p left join disc_items d on d.rowid = p.disc_item_id"
+                                                       " left join movie_items m on m.rowid = p.movie_item_id"
+                                                       " where p.type = 2 and p.name = '%1' order by id)")
+                                            .arg(name))
+                                     .toString();
+        EXPECT_EQ(sectionIds(directors, name).join(QLatin1Char(',')), credited);
+    }
+    const auto recordOf = [](const std::shared_ptr<const CollectionItems> &items, const QString &id) {
+        const auto found = std::find_if(items->queue.cbegin(), items->queue.cend(),
+                                        [&id](const CollectionItemPtr &record) { return record->serviceId() == id; });
+        return found == items->queue.cend() ? CollectionItemPtr() : *found;
+    };
+    const CollectionItemPtr changed = recordOf(directors, QStringLiteral("V8"));
+    ASSERT_TRUE(changed);
+    changed->setDataValue(QStringLiteral("Changed on a screen"), QStringLiteral("title"));
+
+    sortBy(13);
+    const auto groups = rebuild();
+    std::map<QString, const CollectionItem *> expected = records;
+    std::map<QString, const CollectionItem *> kept = recordsOf(groups);
+    EXPECT_NE(kept[QStringLiteral("V8")], changed.get());
+    EXPECT_EQ(recordOf(groups, QStringLiteral("V8"))->mainTitle(),
+              scalar("select title from disc_items where id_on_server = 'V8'").toString());
+    expected.erase(QStringLiteral("V8"));
+    kept.erase(QStringLiteral("V8"));
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(described(groups), described(freshList()));
+    // A disc is listed under the group of the movie it holds, as that movie is.
+    const QString wished = sectionOf(groups, QStringLiteral("M1"));
+    EXPECT_NE(wished, notSpecified);
+    EXPECT_EQ(sectionIds(groups, wished), (QStringList{"M1", "V7", "V9"}));
+
+    sortBy(0);
+    const auto back = rebuild();
+    EXPECT_EQ(recordsOf(back), recordsOf(groups));
+    EXPECT_EQ(described(back), described(titles));
+    // Made into maps last: a record whose data a screen asked for as a map is made again.
+    EXPECT_EQ(recordValues(back), recordValues(freshList()));
 }
 
 // A renamed named value shows in every title that holds it, as in a list made afresh: a genre (read
