@@ -1,5 +1,7 @@
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 
+#include "collection-ui/WallBackground.h"
+
 #include "settings/ThemeSettings.h"
 #include "settings/WallSettings.h"
 #include "ui/cells/FVWallHeaderView.h"
@@ -7,8 +9,6 @@
 #include "ui/cells/WallCollectionViewCell.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CoverImageType.h"
-#include "platform/foundation/Device.h"
-#include "platform/foundation/Paths.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
@@ -16,7 +16,6 @@
 #include "platform/views/Registry.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/View.h"
-#include "settings/ImageBlur.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/services/NotificationObserving.h"
@@ -24,6 +23,7 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <algorithm>
+#include <memory>
 
 using platform::IndexPath;
 
@@ -41,16 +41,6 @@ QString panelIdentifier(const QString &theme)
 bool isCheckMarked(const CollectionItem &item)
 {
     return item.userInfo().value(QStringLiteral("_checked")).toBool();
-}
-
-platform::Image bundledPicture(const QString &fileName, const QColor &tint)
-{
-    const QString path = platform::Bundle::pathForResource(fileName.section(QLatin1Char('.'), 0, -2),
-                                                           fileName.section(QLatin1Char('.'), -1));
-    const platform::Image picture = path.isEmpty() ? platform::Image() : platform::Image::fromFile(path);
-    if (picture.isNull())
-        return {};
-    return platform::Image(ImageBlur::bluredImageWithBlurRadius(picture.image(), 0, tint), picture.scale());
 }
 
 } // namespace
@@ -176,12 +166,7 @@ void FVCollectionItemsWallViewController::viewDidLayoutSubviews()
     FVBaseViewController::viewDidLayoutSubviews();
     m_collectionView->setFrame(view()->bounds());
     updateContentInset(m_collectionView->contentInset());
-    // The picture fills the background, which was made before the view had its size.
-    if (platform::View *background = m_collectionView->backgroundView()) {
-        background->setFrame(m_collectionView->bounds());
-        for (platform::View *picture : background->subviews())
-            picture->setFrame(background->bounds());
-    }
+    WallBackground::layOut(m_collectionView);
     if (m_didLayoutFirstTime) {
         m_collectionView->layoutIfNeeded();
         hideWallSettingsPanelAnimated(false);
@@ -283,18 +268,8 @@ platform::CollectionViewCell *FVCollectionItemsWallViewController::cellForItemAt
     if (path.section() == 0) {
         auto *panel = static_cast<WallSettingsCollectionViewCell *>(
             collectionView->dequeueReusableCell(panelIdentifier(theme), path));
-        const WallSettings &settings = WallSettings::shared();
-        auto model = std::make_shared<WallSettingsModel>(WallSettingsModel::wallContent());
-        model->setIsSectionsHeadersShown(settings.isWallSectionsHeadersShown());
-        model->setFlatWallShowItemTitle(settings.flatWallShowItemTitle());
-        model->setFlatWallAlwaysShowHDTitleGraphics(settings.flatWallAlwaysShowHDTitleGraphics());
-        model->setFlatWallCoverMargin(settings.flatWallCoverMargin());
-        model->setWallDisplayGraphicalBackground(settings.wallDisplayGraphicalBackground());
-        model->setCoversPerRowCount(m_layout->coversPerRowCount());
-        model->setCoversPerRowCountMin(1);
-        model->setCoversPerRowCountMax(m_layout->coversPerRowCountMax());
-        model->setFlatWallMaximumCoverMargin(platform::Device::isPad() ? 50 : 30);
-        panel->setModel(std::move(model));
+        panel->setModel(std::make_shared<WallSettingsModel>(WallSettingsModel::storedWallSettings(
+            m_layout->coversPerRowCount(), m_layout->coversPerRowCountMax())));
         panel->setRightInset(m_indexViewWidth);
         panel->setDelegate(this);
         return panel;
@@ -538,36 +513,6 @@ void FVCollectionItemsWallViewController::updateWallBackground()
 
 void FVCollectionItemsWallViewController::updateWallBackground(bool landscape)
 {
-    if (!m_collectionView)
-        return;
-    const FVThemeManager &theme = FVThemeManager::sharedManager();
-    const QColor main = theme.colorForKey(ThemeKey::MainBackgroundColor, applicationTheme());
-    // One colour is the grid's own: a scroll then moves the covers already drawn over it. Only
-    // the picture, which stays put while the covers move, needs a view behind them.
-    m_collectionView->setBackgroundColor(main);
-    if (!WallSettings::shared().wallDisplayGraphicalBackground()) {
-        m_collectionView->setBackgroundView(nullptr);
-        return;
-    }
-    platform::View *background = m_collectionView->backgroundView();
-    if (!background) {
-        background = new platform::View(view()->bounds());
-        background->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
-        m_collectionView->setBackgroundView(background);
-    }
-    background->setBackgroundColor(main);
-    if (!background->subviews().isEmpty()) {
-        platform::View *previous = background->subviews().last();
-        previous->removeFromSuperview();
-        previous->deleteLater();
-    }
-    const QColor tint = theme.colorForKey(ThemeKey::DetailsBackdropTintColor, applicationTheme());
-    QString picture = QStringLiteral("login_bg_iphone-568h.jpg");
-    if (platform::Device::isPad())
-        picture = landscape ? QStringLiteral("login_bg_ipad_landscape.jpg") : QStringLiteral("login_bg_ipad_portrait.jpg");
-    auto *imageView = new platform::ImageView(bundledPicture(picture, tint), background);
-    imageView->setFrame(background->bounds());
-    imageView->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
-    imageView->setContentMode(platform::ImageView::ContentMode::AspectFill);
-    imageView->setClipsToBounds(true);
+    if (m_collectionView)
+        WallBackground::apply(m_collectionView, view()->bounds(), applicationTheme(), landscape);
 }

@@ -2,6 +2,8 @@
 // applying each setting the user changes there.
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 
+#include "collection-ui/WallPanelSnap.h"
+
 #include "settings/WallSettings.h"
 #include "ui/controls/FVWallViewFlowLayout.h"
 #include "ui/services/SuggestCoverSizeHelper.h"
@@ -85,32 +87,8 @@ void FVCollectionItemsWallViewController::scrollViewWillEndDragging(platform::Sc
 void FVCollectionItemsWallViewController::handleScrollViewWillEndDragging(platform::ScrollView *scrollView,
                                                                          const QPointF &velocity, QPointF *target)
 {
-    // `velocity` in points per millisecond, as the deceleration rate counts per millisecond.
-    const QPointF current = scrollView->contentOffset();
-    *target = current;
-    const double rate = scrollView->decelerationRate();
-    QPointF projected = current;
-    if (rate < 1) {
-        const double carry = rate / (1 - rate);
-        // Towards the panel a fling counts half.
-        const double vy = velocity.y() < 0 ? velocity.y() / 2 : velocity.y();
-        projected = QPointF(current.x() + velocity.x() * carry, current.y() + vy * carry);
-    }
-    const QPointF candidates[] = {QPointF(0, 0), QPointF(0, m_settingsHeight)};
-    QPointF chosen = candidates[0];
-    const auto distance = [&projected](const QPointF &p) {
-        const QPointF d = p - projected;
-        return QPointF::dotProduct(d, d);
-    };
-    for (const QPointF &candidate : candidates)
-        if (distance(candidate) < distance(chosen))
-            chosen = candidate;
-    const QMarginsF inset = scrollView->contentInset();
-    const QSizeF content = scrollView->contentSize();
-    const QSizeF frame = scrollView->frame().size();
-    const auto clamp = [](double value, double low, double high) { return std::clamp(value, low, std::max(low, high)); };
-    chosen = QPointF(clamp(chosen.x(), -inset.left(), content.width() - frame.width() + inset.right()),
-                     clamp(chosen.y(), -inset.top(), content.height() - frame.height() + inset.bottom()));
+    *target = scrollView->contentOffset();
+    const QPointF chosen = wallPanelRestingOffset(*scrollView, velocity, m_settingsHeight);
     const QPointF springVelocity = velocity * 1000.0; // the spring counts per second
     if (chosen == QPointF(0, 0) && isSettingsLocked()) {
         springContentOffsetTo(QPointF(0, m_settingsHeight), springVelocity);

@@ -23,6 +23,10 @@ public:
     // The wall's panel: [[0], [1, 2], [5], [3, 4], [6]].
     static Content wallContent();
 
+    // The wall's panel showing the stored settings, the layout's count of covers a row and its
+    // largest count.
+    static WallSettingsModel storedWallSettings(qint64 coversPerRowCount, qint64 coversPerRowCountMax);
+
     // There is no model without content; every value starts as false or 0.
     explicit WallSettingsModel(Content content);
 

@@ -109,6 +109,32 @@ TEST_F(WallCellTest, ThePlaceholderColourShowsWhereTheCoverDoesNotHideIt)
     }
 }
 
+// The cell draws its parts itself and cuts only what would spill: a cover larger than its view
+// stops at the view's edge, rounded or square, clipping or not.
+TEST_F(WallCellTest, ACoverLargerThanItsViewStopsAtTheViewsEdge)
+{
+    struct Case { const char *name; double radius; bool clips; };
+    const Case cases[] = {{"rounded, clipping", 2, true}, {"square, not clipping", 0, false}};
+    QImage cover(140, 200, QImage::Format_RGB32);
+    cover.fill(Qt::red);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WallCollectionViewCell cell;
+        cell.setFrame(QRectF(0, 0, 93, 150));
+        cell.updateImageSizeWithCoverSize(QSizeF(93, 130));
+        cell.imageView()->setCornerRadius(c.radius);
+        cell.imageView()->setClipsToBounds(c.clips);
+        cell.imageView()->setBorderWidth(0);
+        cell.imageView()->setImage(platform::Image(cover));
+        cell.layoutIfNeeded();
+        const QImage shot = cell.grab().toImage();
+        EXPECT_EQ(shot.pixelColor(46, 65), QColor(Qt::red));
+        EXPECT_EQ(shot.pixelColor(46, 129), QColor(Qt::red)) << "the cover's last row";
+        for (const QPoint probe : {QPoint(46, 131), QPoint(46, 145), QPoint(2, 140)})
+            EXPECT_NE(shot.pixelColor(probe), QColor(Qt::red)) << probe.x() << "," << probe.y() << " lies below the cover";
+    }
+}
+
 TEST_F(WallCellTest, CheckMarkAndBadgeEndAtTheirStates)
 {
     const bool animations = platform::View::areAnimationsEnabled();

@@ -110,15 +110,22 @@ bool drawInBands(QPainter &painter, const QPointF &at, const QImage &shape, doub
     const auto *row = reinterpret_cast<const QRgb *>(shape.constScanLine(band));
     const double top = at.y() + band / ratio;
     const double middle = (height - 2 * band) / ratio;
+    // Every run meets whole device pixels (checked above), where fillRectangle fills unsmoothed:
+    // smoothing goes off once for all of them rather than twice for each.
+    const bool smoothed = painter.testRenderHint(QPainter::Antialiasing);
+    if (smoothed)
+        painter.setRenderHint(QPainter::Antialiasing, false);
     for (int x = 0; x < width;) {
         int end = x + 1;
         while (end < width && row[end] == row[x])
             ++end;
         if (qAlpha(row[x]) > 0)
-            fillRectangle(painter, QRectF(at.x() + x / ratio, top, (end - x) / ratio, middle),
-                          QColor::fromRgba(qUnpremultiply(row[x])));
+            painter.fillRect(QRectF(at.x() + x / ratio, top, (end - x) / ratio, middle),
+                             QColor::fromRgba(qUnpremultiply(row[x])));
         x = end;
     }
+    if (smoothed)
+        painter.setRenderHint(QPainter::Antialiasing, true);
     return true;
 }
 

@@ -76,20 +76,32 @@ private:
     QWidget *m_painted;
 };
 
+// Draws the view's image; a spill over the bounds or into a rounded corner is cut on a saved
+// painter state. Whatever is drawn uncut stays inside the bounds.
 void drawImageView(QPainter &painter, const platform::ImageView &view, const QRectF &bounds)
 {
     const platform::Image image = view.image();
     if (image.isNull())
         return;
     const QRectF target = platform::ImageView::imageRect(image.size(), bounds, view.contentMode());
-    if (platform::roundedClipNeeded(target, bounds, view.cornerRadius(), image.cornerRadius(),
-                                    view.clipsToBounds() || view.contentMode() == platform::ImageView::ContentMode::AspectFill)) {
-        QPainterPath clip;
-        clip.addRoundedRect(bounds, view.cornerRadius(), view.cornerRadius());
-        painter.setClipPath(clip, Qt::IntersectClip);
+    const bool clipped = platform::roundedClipNeeded(
+        target, bounds, view.cornerRadius(), image.cornerRadius(),
+        view.clipsToBounds() || view.contentMode() == platform::ImageView::ContentMode::AspectFill);
+    const bool spills = !bounds.contains(target);
+    if (clipped || spills) {
+        painter.save();
+        if (clipped) {
+            QPainterPath clip;
+            clip.addRoundedRect(bounds, view.cornerRadius(), view.cornerRadius());
+            painter.setClipPath(clip, Qt::IntersectClip);
+        } else {
+            painter.setClipRect(bounds, Qt::IntersectClip);
+        }
     }
     const bool tinted = image.renderingMode() == platform::Image::RenderingMode::AlwaysTemplate;
     image.draw(painter, target, tinted ? view.tintColor() : QColor());
+    if (clipped || spills)
+        painter.restore();
 }
 
 // A cover that fills its view whole, opaque and unfaded: the placeholder colour under it would
@@ -257,10 +269,14 @@ void WallCollectionViewCell::drawPart(QPainter &painter, platform::View *part)
     const double ratio = painter.device()->devicePixelRatioF();
     painter.save();
     painter.translate(placed.topLeft());
-    painter.setClipRect(bounds, Qt::IntersectClip);
+    auto *imageView = qobject_cast<platform::ImageView *>(part);
+    // An image view's fill, image and border stay inside its bounds (drawImageView cuts what
+    // would not): only the caption's glyphs may reach past them. A clip per cover cost more
+    // than its fill.
+    if (!imageView)
+        painter.setClipRect(bounds, Qt::IntersectClip);
     painter.setOpacity(alpha);
     const QColor background = part->presentationBackgroundColor();
-    auto *imageView = qobject_cast<platform::ImageView *>(part);
     if (background.isValid() && background.alpha() > 0 && !(imageView && coversOpaquely(*imageView, bounds))) {
         if (part->cornerRadius() > 0)
             platform::paintRoundedShape(painter, bounds, ratio, part->cornerRadius(), background, 0);
@@ -275,9 +291,7 @@ void WallCollectionViewCell::drawPart(QPainter &painter, platform::View *part)
         m_caption.draw(painter, bounds, m_label->attributedText(), m_label->effectiveFont(), m_label->textColor(),
                        m_label->textAlignment(), m_label->numberOfLines());
     } else if (imageView) {
-        painter.save();
         drawImageView(painter, *imageView, bounds);
-        painter.restore();
     }
     if (part->borderWidth() > 0)
         platform::paintRoundedShape(painter, bounds, ratio, part->cornerRadius(), part->borderColor(), part->borderWidth());
