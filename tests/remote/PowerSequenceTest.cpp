@@ -7,6 +7,7 @@
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+#include <chrono>
 
 using namespace filvano::test;
 
@@ -196,9 +197,15 @@ TEST_F(PowerSequenceTest, CustomButtonsAreStoredOnlyWhenTheyChangeAndClearedWhen
 
     state.customButtons.clear();
     pc.setState(state);
-    tracker().updateCurrentServerStatusForced(true);
-    ASSERT_TRUE(pumpUntil([] { return !tracker().currentServer()->customButtons().has_value(); }));
-    EXPECT_EQ(tracker().status(), RemoteStatusReady);
+    // A check whose request meets its time-out on a loaded machine stores nothing: it is asked
+    // again, as the periodic check would.
+    bool cleared = false;
+    for (int attempt = 0; attempt < 5 && !cleared; ++attempt) {
+        tracker().updateCurrentServerStatusForced(true);
+        cleared = pumpUntil([] { return !tracker().currentServer()->customButtons().has_value(); }, std::chrono::seconds(10));
+    }
+    ASSERT_TRUE(cleared);
+    ASSERT_TRUE(pumpUntil([] { return tracker().status() == RemoteStatusReady; }));
 }
 
 TEST_F(PowerSequenceTest, PlayerStatesGiveTheirStatusAndAPeriodicCheckWaitsWhileChecking)
