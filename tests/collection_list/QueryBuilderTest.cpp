@@ -776,7 +776,7 @@ TEST_F(QueryTemplates, ConnectedGroupsJoinedInBulkEqualTheTemplateFieldOfEveryTi
             SCOPED_TRACE(inBulk ? "joined in bulk" : "by the subquery");
             TitleRowsReader::Rows rows;
             ASSERT_TRUE(db().executeSQLQuery([&] {
-                                const TitleRowsReader::StatementFor statementFor = [this](const QString &sql) { return db().cachedStatement(sql); };
+                                const TitleRowsReader::StatementFor statementFor = [](const QString &sql) { return db().cachedStatement(sql); };
                                 ConnectedGroups connected;
                                 ASSERT_TRUE(connected.read(statementFor));
                                 ASSERT_TRUE(reader.read(statementFor, ids.data(), ids.size(), rows, nullptr, nullptr,

@@ -313,7 +313,7 @@ bool cancelTopmostOf(ViewController *controller)
 
 void Window::addKeyCommand(int key, QObject *owner, std::function<void()> action)
 {
-    m_keyCommands.append(KeyCommand{key, owner, std::move(action)});
+    m_keyCommands.append(KeyCommand{key, owner, std::move(action), {}, {}});
 }
 
 void Window::addKeyHoldCommand(int key, QObject *owner, std::function<bool()> press, std::function<void()> release)
