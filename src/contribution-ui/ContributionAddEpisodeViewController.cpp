@@ -9,6 +9,7 @@
 #include "model/SerieItem.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/IndexPath.h"
 #include "platform/views/NavigationController.h"
@@ -43,9 +44,15 @@ QString addEpisodeText(const char *source)
 const QList<Base> addEpisodeFieldOrder{Base::settingsCountryName, Base::settingsLanguage, Base::seasonNumber, Base::episodeNumber,
                                        Base::title,               Base::sortTitle,        Base::firstAired};
 
-[[noreturn]] void unsupportedFieldType(const GeneralDataFieldType &type)
+// The form's own fields are exactly those it has cells for.
+bool hasCellFor(const GeneralDataFieldType &type)
 {
-    qFatal("Not supported field type: %s", qPrintable(type.debugDescription()));
+    return type.base() != Base::remote && addEpisodeFieldOrder.contains(type.base());
+}
+
+void logUnsupportedFieldType(const GeneralDataFieldType &type)
+{
+    platform::logLine(QStringLiteral("The episode form has no row for the field %1: left out").arg(type.debugDescription()));
 }
 
 std::optional<QString> nonEmpty(const QString &text)
@@ -57,8 +64,20 @@ std::optional<QString> nonEmpty(const QString &text)
 
 ContributionAddEpisodeViewController::ContributionAddEpisodeViewController(QObject *parent) : FVBaseViewController(parent)
 {
-    for (const Base base : addEpisodeFieldOrder)
-        m_rows.append(Row::value(base));
+    m_rows = rowsForFields({addEpisodeFieldOrder.begin(), addEpisodeFieldOrder.end()});
+}
+
+QList<ContributionAddEpisodeViewController::Row>
+ContributionAddEpisodeViewController::rowsForFields(const QList<GeneralDataFieldType> &fields)
+{
+    QList<Row> rows;
+    for (const GeneralDataFieldType &field : fields) {
+        if (hasCellFor(field))
+            rows.append(Row::value(field));
+        else
+            logUnsupportedFieldType(field);
+    }
+    return rows;
 }
 
 ContributionAddEpisodeViewController::~ContributionAddEpisodeViewController() = default;
@@ -231,8 +250,14 @@ platform::TableViewCell *ContributionAddEpisodeViewController::cellForRowAtIndex
             made = cell;
             break;
         }
-        default:
-            unsupportedFieldType(type);
+        default: {
+            // Never a row the form has no cell for (rowsForFields); an empty row rather than a stop.
+            logUnsupportedFieldType(type);
+            auto *cell = ViewHelpers::dequeueReusableCell<DetailsTableViewCell>(tableView, indexPath, DetailsTableViewCell::reuseIdentifier);
+            cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
+            made = cell;
+            break;
+        }
         }
     }
     if (auto *themed = dynamic_cast<FVBaseTableViewCell *>(made))
@@ -299,7 +324,8 @@ void ContributionAddEpisodeViewController::didSelectRowAtIndexPath(platform::Tab
         return;
     }
     default:
-        unsupportedFieldType(type);
+        logUnsupportedFieldType(type);
+        return;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "contribution-ui/ContributionAddEpisodeFieldModel.h"
 #include "contribution-ui/ContributionChooserViewController.h"
 #include "contribution-ui/ContributionDatePickerTableViewCell.h"
+#include "model/GeneralDataFieldType.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/TableViewDataSource.h"
@@ -48,6 +49,8 @@ public:
 
     void setupWithOptions(const ContributionAddEpisodeViewControllerOptions &options) override;
 
+    // The form's rows for these fields in order; a field it has no cell for is left out and logged.
+    static QList<Row> rowsForFields(const QList<GeneralDataFieldType> &fields);
     const QList<Row> &rows() const { return m_rows; }
     FieldModelPtr fieldModel(GeneralDataFieldType type) const;
     platform::BarButtonItem *doneBarButtonItem() const { return m_doneBarButtonItem; }

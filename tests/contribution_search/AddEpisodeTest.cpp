@@ -5,11 +5,14 @@
 #include "episodes-ui/FVEpisodesViewController.h"
 #include "ui/cells/DetailsTableViewCell.h"
 #include "model/SerieItem.h"
+#include "platform/foundation/Log.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
 #include "sync/FVNetworkOperation.h"
 #include "ui/services/KeyboardHandler.h"
 #include "ui/cells/DetailsTextFieldTableViewCell.h"
+
+#include <QScopeGuard>
 
 namespace filvano::test {
 namespace {
@@ -125,6 +128,20 @@ TEST_F(AddEpisodeTest, EveryCaptionStandsBesideItsValueInOneColumn)
             EXPECT_NEAR(left, columns.first(), 0.5);
         EXPECT_TRUE(harness().layoutIsSound());
     }
+}
+
+// A field the form has no row for stopped the program; it is left out and logged, and the
+// fields around it keep their rows in order.
+TEST_F(AddEpisodeTest, AFieldTheFormHasNoRowForIsLeftOutAndLogged)
+{
+    QStringList logged;
+    platform::setLogSink([&](const QString &line) { logged << line; });
+    const auto restore = qScopeGuard([] { platform::setLogSink({}); });
+    const QList<Screen::Row> rows = Screen::rowsForFields(
+        {Base::seasonNumber, GeneralDataFieldType::remote(QStringLiteral("AirDay")), Base::title, Base::connectedEpisodes});
+    EXPECT_EQ(rows, (QList<Screen::Row>{Screen::Row::value(Base::seasonNumber), Screen::Row::value(Base::title)}));
+    ASSERT_EQ(logged.size(), 2) << logged.join(u'\n').toStdString();
+    EXPECT_TRUE(logged.first().contains(QStringLiteral("AirDay"))) << logged.first().toStdString();
 }
 
 TEST_F(AddEpisodeTest, TheSeasonChoiceProposesTheEpisodeNumber)
