@@ -3,15 +3,13 @@
 #include "platform/foundation/Localization.h"
 #include "platform/views/Control.h"
 #include "platform/views/View.h"
+#include "ui/cells/DetailsTableViewCell.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
 
-#include <cmath>
-
 namespace {
 
-constexpr double textFieldCellInset = 15;
 constexpr double imdbButtonWidth = 64;
 
 } // namespace
@@ -74,12 +72,14 @@ void ContributionConfirmationTextFieldWithButtonCell::prepareForReuse()
 void ContributionConfirmationTextFieldWithButtonCell::layoutSubviews()
 {
     FVBaseTableViewCell::layoutSubviews();
-    const QRectF area = contentView()->bounds().adjusted(textFieldCellInset, 4, -8, -4);
+    // The caption beside its value, the value in the column of a DetailsTableViewCell's, so the
+    // confirmation's rows read as one form.
+    const QRectF bounds = contentView()->bounds();
+    const QRectF area = bounds.adjusted(0, 4, -8, -4);
     m_imbdButton->setFrame(QRectF(area.right() - imdbButtonWidth, area.top(), imdbButtonWidth, area.height()));
-    const double width = qMax(0.0, area.width() - imdbButtonWidth - 8);
-    const double labelHeight = std::ceil(m_mainLabel->sizeThatFits(QSizeF(width, 0)).height());
-    m_mainLabel->setFrame(QRectF(area.left(), area.top(), width, labelHeight));
-    m_subtitleTextField->setFrame(QRectF(area.left(), area.top() + labelHeight, width, area.height() - labelHeight));
+    m_mainLabel->setFrame(QRectF(DetailsTableViewCell::captionInset, 0, DetailsTableViewCell::captionWidth, bounds.height()));
+    const double x = DetailsTableViewCell::captionInset + DetailsTableViewCell::captionWidth + DetailsTableViewCell::captionGap;
+    m_subtitleTextField->setFrame(QRectF(x, area.top(), qMax(0.0, m_imbdButton->frame().left() - 8 - x), area.height()));
 }
 
 void ContributionConfirmationTextFieldWithButtonCell::imbdButtonDidTap()

@@ -315,6 +315,8 @@ platform::TableViewCell *ContributionConfirmationViewController::cellForRowAtInd
             auto *cell = static_cast<DetailsTextFieldTableViewCell *>(
                 tableView->dequeueReusableCell(DetailsTextFieldTableViewCell::reuseIdentifier, indexPath));
             cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
+            // Beside, as on the country and IMDb rows, so every value starts in one column.
+            cell->setCaptionPlacement(DetailsTextFieldTableViewCell::CaptionPlacement::Beside);
             cell->setDelegate(this);
             if (text)
                 cell->configure(ConfirmationTextFieldRow{*text});

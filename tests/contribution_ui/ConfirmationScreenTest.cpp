@@ -7,6 +7,8 @@
 #include "contribution_upload/UserCreatedTitle.h"
 #include "adding/SearchInIMDBWebBrowserViewController.h"
 #include "contribution-ui/ContributionChooserViewController.h"
+#include "contribution-ui/ContributionConfirmationSwitchTableViewCell.h"
+#include "contribution-ui/ContributionConfirmationTextFieldWithButtonCell.h"
 #include "contribution-ui/ContributionConfirmationViewController.h"
 #include "details/DetailsReporting.h"
 #include "details/FVCollectionItemDetailsViewController.h"
@@ -16,6 +18,8 @@
 #include "platform/views/LinkButton.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Switch.h"
+#include "ui/cells/DetailsTableViewCell.h"
+#include "ui/cells/DetailsTextFieldTableViewCell.h"
 #include "ui/containers/FVWebBrowserViewController.h"
 #include "ui/controls/ProgressView.h"
 
@@ -164,6 +168,61 @@ TEST_F(ConfirmationScreenTest, ThePhoneTitleIsShownWhole)
         EXPECT_TRUE(screen->title().startsWith(QStringLiteral("Contribute"))) << screen->title().toStdString();
         EXPECT_LE(title->sizeThatFits(QSizeF(10000, 10000)).width(), title->bounds().width() + 0.5)
             << screen->title().toStdString() << " is cut short";
+    }
+}
+
+// The title, barcode and IMDb id stood under their captions, the country beside its own: every
+// caption now stands beside its value, and the values start in one column.
+TEST_F(ConfirmationScreenTest, EveryCaptionStandsBesideItsValueInOneColumn)
+{
+    auto disc = storedDisc();
+    disc->setDataValue(QStringLiteral("Denmark"), QStringLiteral("country_name"));
+    disc->setDataValue(QStringLiteral("tt1234567"), QStringLiteral("imdb_id"));
+    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        SCOPED_TRACE(device == ScreenHarness::Device::Phone ? "phone" : "tablet");
+        newHarness(device);
+        ContributionConfirmationViewController *screen = open(disc);
+        harness().clickInWindow(barcodeField(screen));
+        barcodeField(screen)->editor()->selectAll();
+        harness().typeInWindow(QStringLiteral("4006680012346"));
+        harness().settle();
+        EXPECT_EQ(textValue(screen, Base::barcode), QStringLiteral("4006680012346"));
+
+        QList<double> columns;
+        const int rows = screen->tableView()->numberOfRowsInSection(0);
+        ASSERT_EQ(rows, 5);
+        for (int r = 0; r < rows; ++r) {
+            platform::TableViewCell *cell = ScreenHarness::cellAt(screen->tableView(), 0, r);
+            platform::View *caption = nullptr;
+            platform::View *shown = nullptr;
+            bool inColumn = true;
+            if (auto *text = dynamic_cast<DetailsTextFieldTableViewCell *>(cell)) {
+                caption = text->detailLabel();
+                shown = text->titleTextFiled();
+            } else if (auto *details = dynamic_cast<DetailsTableViewCell *>(cell)) {
+                caption = details->detailLabel();
+                shown = details->iconImageView()->isHidden() ? static_cast<platform::View *>(details->titleLabel())
+                                                             : details->iconImageView();
+            } else if (auto *imdb = dynamic_cast<ContributionConfirmationTextFieldWithButtonCell *>(cell)) {
+                caption = imdb->mainLabel();
+                shown = imdb->subtitleTextField();
+            } else if (auto *toggle = dynamic_cast<ContributionConfirmationSwitchTableViewCell *>(cell)) {
+                caption = toggle->detailLabel();
+                shown = toggle->switchButton();
+                inColumn = false; // a switch stands at the row's end
+            }
+            ASSERT_TRUE(caption && shown) << r;
+            const QRectF captionRect = caption->convertRectTo(caption->bounds(), cell);
+            const QRectF valueRect = shown->convertRectTo(shown->bounds(), cell);
+            EXPECT_LE(captionRect.right(), valueRect.left()) << "row " << r;
+            EXPECT_NEAR(captionRect.center().y(), valueRect.center().y(), 2) << "row " << r;
+            if (inColumn)
+                columns.append(valueRect.left());
+        }
+        ASSERT_EQ(columns.size(), 4);
+        for (const double left : std::as_const(columns))
+            EXPECT_NEAR(left, columns.first(), 0.5);
+        EXPECT_TRUE(harness().layoutIsSound());
     }
 }
 
@@ -498,6 +557,7 @@ TEST_F(ConfirmationScreenTest, ScreenshotsOnPhoneAndTabletInBothThemes)
             ContributionConfirmationViewController *screen = open(disc);
             switchOn(screen, RowType::dataConfirmation());
             harness().settle();
+            EXPECT_TRUE(harness().layoutIsSound());
             harness().saveScreenshot(QStringLiteral("contribution-confirmation"));
         }
     }
