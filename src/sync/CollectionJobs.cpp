@@ -69,6 +69,22 @@ platform::Error collectionReadError()
                            platform::localized(QStringLiteral("The collection could not be read")));
 }
 
+// A title removed since the list was read is left out (stored stays false): its reload would ask
+// the service for nothing and write by a row id another title may hold by then.
+platform::Status loadForReload(const CollectionItemPtr &item, const char *job, bool &stored)
+{
+    stored = false;
+    if (const platform::Status loaded = RecordPersistence::loadStored(*item); !loaded.ok()) {
+        if (!loaded.error().is(QStringLiteral("DB"), RecordPersistence::notStoredCode))
+            return loaded;
+        platform::logLine(QStringLiteral("Title %1 left out of the %2 reload: no longer stored")
+                              .arg(item->serviceId(), QLatin1String(job)));
+        return platform::Status();
+    }
+    stored = true;
+    return platform::Status();
+}
+
 using ReloadSelection = std::function<platform::Status(const CollectionItemPtr &item,
                                                        QList<std::shared_ptr<FVNetworkOperation>> &operations)>;
 
@@ -145,16 +161,9 @@ void CollectionJobs::reloadCollectionPersons()
         const qint64 limit = UserDefaultsManager::sharedManager().defs().value(personsLimitKey).toLongLong();
         runReloadJob(*self, &VOVovazuduZeridav::resetDataTimestampsForCollectionItems,
                      [&](const CollectionItemPtr &item, QList<std::shared_ptr<FVNetworkOperation>> &operations) {
-                         // A title removed since the list was read is left out: its reload would
-                         // ask the service for nothing and write by a row id another title may
-                         // hold by then.
-                         if (const platform::Status loaded = RecordPersistence::loadStored(*item); !loaded.ok()) {
-                             if (!loaded.error().is(QStringLiteral("DB"), RecordPersistence::notStoredCode))
-                                 return loaded;
-                             platform::logLine(QStringLiteral("Title %1 left out of the persons reload: no longer stored")
-                                                   .arg(item->serviceId()));
-                             return platform::Status();
-                         }
+                         bool stored = false;
+                         if (const platform::Status loaded = loadForReload(item, "persons", stored); !loaded.ok() || !stored)
+                             return loaded;
                          if (item->value(QStringLiteral("data_locked")).toBool() || holdsEnoughActors(item, limit))
                              return platform::Status();
                          putReloadFlags(item, true, false);
@@ -174,6 +183,9 @@ void CollectionJobs::reloadCollectionCovers()
         const qint64 coverSize = SyncSettings::shared().synchronizationCoverSize();
         runReloadJob(*self, &VOVovazuduZeridav::resetCoversTimestampsForCollectionItems,
                      [&](const CollectionItemPtr &item, QList<std::shared_ptr<FVNetworkOperation>> &operations) {
+                         bool stored = false;
+                         if (const platform::Status loaded = loadForReload(item, "covers", stored); !loaded.ok() || !stored)
+                             return loaded;
                          if (item->value(QStringLiteral("covers_locked")).toBool() || holdsCoversOfSize(item, coverSize))
                              return platform::Status();
                          putReloadFlags(item, false, true);

@@ -179,6 +179,28 @@ TEST_F(JobsTest, PersonsReloadLeavesOutATitleRemovedAfterTheList)
     EXPECT_EQ(heard(finished).size(), 1);
 }
 
+// The covers job read each title leniently: one removed after the list was taken loaded as a
+// success and was reloaded from the service.
+TEST_F(JobsTest, CoversReloadLeavesOutATitleRemovedAfterTheList)
+{
+    storeCatalogue();
+    settings().setSynchronizationCoverSize(2);
+    CollectionJobs::setCollectionListedObserver([] {
+        auto gone = MovieItem::movieItemWithServiceId(QStringLiteral("M7002"));
+        ASSERT_TRUE(gone->loadFromDatabase().ok());
+        ASSERT_TRUE(gone->removeFromDatabaseUsingTransaction(true).ok());
+    });
+    const auto forget = qScopeGuard([] { CollectionJobs::setCollectionListedObserver({}); });
+    manager().collectionJobs().reloadCollectionCovers();
+    waitForIdle();
+
+    EXPECT_FALSE(queued().contains(QStringLiteral("M7002")));
+    EXPECT_EQ(queued().value(QStringLiteral("M7001")), update) << "the other titles still reload";
+    EXPECT_EQ(rows(QStringLiteral("movie_items"), QStringLiteral("M7002")), 0) << "the removed title stays removed";
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(heard(finished).size(), 1);
+}
+
 TEST_F(JobsTest, CoversReloadTakesTitlesWhoseCoversAreSmallerThanTheSetting)
 {
     storeCatalogue();
