@@ -239,8 +239,10 @@ int main(int argc, char *argv[])
                 child.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(mode)});
                 child.waitForFinished(120000);
                 const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-                // A start that ended badly (no display, a crash) tells nothing: it must not count as 0 ms.
-                if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || figures.size() < 6) {
+                // A start that ended badly (no display, a crash) or never showed the list (its figure
+                // stays -1) tells nothing: it must not count as meeting the goal.
+                if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || figures.size() < 6
+                    || figures.value(2).toDouble() < 0) {
                     std::fprintf(stderr, "%s %s start %d did not report: %s\n", service, first ? "first" : "stored", i + 1,
                                  child.readAllStandardError().right(400).constData());
                     ++failedRuns;
