@@ -396,9 +396,16 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
     return ok;
 }
 
-void CollectionRowCache::keep(FetchedRows &rows, Entry &entry)
+void CollectionRowCache::keep(FetchedRows &rows, Entry &entry, const std::vector<qint64> *rowIds, std::vector<Row> *ordered)
 {
     reusePrevious(entry.rowsSql, rows);
+    // Both are in title order: a look-up of each in the entry's table would reach a hundred
+    // thousand places in it on a first switch.
+    for (size_t i = 0, next = 0; ordered && i < ordered->size() && next < rows.size(); ++i) {
+        if ((*ordered)[i] || (*rowIds)[i] != rows[next].first)
+            continue;
+        (*ordered)[i] = rows[next++].second;
+    }
     entry.rows.reserve(entry.rows.size() + qsizetype(rows.size()));
     for (auto &[rowid, row] : rows)
         entry.rows.insert(rowid, std::move(row));
@@ -469,7 +476,8 @@ bool CollectionRowCache::fetchRows(VOVovazuduZeridav &manager, const std::vector
 }
 
 bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vector<qint64> &missing,
-                                     const std::vector<Row> &bases, Entry &entry)
+                                     const std::vector<Row> &bases, Entry &entry, const std::vector<qint64> &rowIds,
+                                     std::vector<Row> &ordered)
 {
     // The held row's columns, then the extra ones after the extras' own rowid: the columns the
     // whole statement gives. The held row's columns are read through it, not copied: a sort
@@ -479,7 +487,7 @@ bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vect
     FetchedRows rows;
     if (!readMissing(manager, *entry.reader, missing, rows, bases.data(), previousRows(entry.rowsSql)))
         return false;
-    keep(rows, entry);
+    keep(rows, entry, &rowIds, &ordered);
     return true;
 }
 
@@ -632,7 +640,7 @@ bool CollectionRowCache::rowsOf(VOVovazuduZeridav &manager, const CatalogueQuery
         }
     }
     if (!missing.empty()) {
-        if (!(base ? fetchMerged(manager, missing, missingBases, entry) : fetchRows(manager, missing, entry)))
+        if (!(base ? fetchMerged(manager, missing, missingBases, entry, rowIds, ordered) : fetchRows(manager, missing, entry)))
             return false;
         for (size_t i = 0; i < ordered.size(); ++i) {
             if (ordered[i])

@@ -176,7 +176,9 @@ private:
     // TitleRowsReader::read); false when a statement failed.
     bool readMissing(VOVovazuduZeridav &manager, const TitleRowsReader &rowsReader, const std::vector<qint64> &missing,
                      FetchedRows &rows, const Row *bases = nullptr, const QHash<qint64, Row> *previous = nullptr);
-    void keep(FetchedRows &rows, Entry &entry);
+    // Moves the rows into the entry; with `ordered`, each empty place first gets the row of its
+    // title in `rowIds` (one per place), so that the caller need not look them up again.
+    void keep(FetchedRows &rows, Entry &entry, const std::vector<qint64> *rowIds = nullptr, std::vector<Row> *ordered = nullptr);
     // Marks the entry's rows of titles that show a changed named value, or drops those whose
     // columns cannot be told apart; renames that lists of names show exactly are made in the
     // rows at once.
@@ -192,9 +194,10 @@ private:
     // Fetches the fields of `missing` titles into the entry; false when a statement failed.
     bool fetchMissing(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &entry);
     // Fetches the rows of `missing` titles into an entry of extra fields: their held rows
-    // `bases`, one per title, with the extra fields read alone.
+    // `bases`, one per title, with the extra fields read alone; the empty places of `ordered`
+    // (the titles `rowIds`) get them.
     bool fetchMerged(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, const std::vector<Row> &bases,
-                     Entry &entry);
+                     Entry &entry, const std::vector<qint64> &rowIds, std::vector<Row> &ordered);
     // Every connected title's groups as of the current stamp, read once for the reads of many
     // titles' connected-groups field; null when they could not be read (the field's subquery
     // then reads each title's).

@@ -1,7 +1,9 @@
 #include "database/TitleRowsReader.h"
 
+#include <QByteArray>
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -212,6 +214,12 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
             return false;
         childOf[size_t(column)] = &children[i];
     }
+    // Rows on held rows whose every column but the rowid is a child's read nothing from the title
+    // statement: the held rows are those of its titles, so the wanted ids are stepped instead of
+    // it, and the title table, the most of the file, is not read at all.
+    const bool idsOnly = bases && !connected && columns > 1 && !childOf[0]
+        && qstrcmp(sqlite3_column_name(titles, 0), "rowid") == 0
+        && std::all_of(childOf.begin() + 1, childOf.end(), [](const ChildCursor *child) { return child != nullptr; });
     Layouts ownLayouts;
     Layouts &kept = layouts ? *layouts : ownLayouts;
     std::shared_ptr<const RecordRow::Layout> &layout = kept.own;
@@ -239,7 +247,8 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
             sqlite3_bind_int64(statement, 1, ids[first]);
             sqlite3_bind_int64(statement, 2, ids[last]);
         };
-        bindRange(titles);
+        if (!idsOnly)
+            bindRange(titles);
         for (ChildCursor &child : children) {
             bindRange(child.statement);
             ok = child.step() && ok;
@@ -254,10 +263,25 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
         }
         if (rowIdColumn < 0 && (rowIdColumn = layout->indexOf(QStringLiteral("rowid"))) < 0)
             ok = false;
+        if (idsOnly && rowIdColumn != 0)
+            ok = false;
         size_t wanted = first;
+        size_t nextId = first;
         int rc = SQLITE_DONE;
-        while (ok && (rc = sqlite3_step(titles)) == SQLITE_ROW) {
-            const qint64 rowid = sqlite3_column_int64(titles, rowIdColumn);
+        qint64 rowid = 0;
+        const auto nextTitle = [&] {
+            if (idsOnly) {
+                if (nextId > last)
+                    return false;
+                rowid = ids[nextId++];
+                return true;
+            }
+            if ((rc = sqlite3_step(titles)) != SQLITE_ROW)
+                return false;
+            rowid = sqlite3_column_int64(titles, rowIdColumn);
+            return true;
+        };
+        while (ok && nextTitle()) {
             while (wanted <= last && ids[wanted] < rowid)
                 ++wanted;
             if (wanted > last || ids[wanted] != rowid)
@@ -298,6 +322,8 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
                     if (!child->seek(rowid, &ok))
                         continue; // null: no child rows
                     cell.value = sqlite3_column_value(child->statement, 1);
+                } else if (idsOnly) {
+                    continue; // the rowid, which the held row has
                 } else {
                     cell.value = sqlite3_column_value(titles, c);
                 }

@@ -247,3 +247,38 @@ TEST_F(DirectorsSort, JoinedDirectorsAreTheTextTheWholeStatementGives)
         }
     }
 }
+
+// Titles left out of the list between listed ones, near (one range of ids) and far (another),
+// whose credits are still in the catalogue: each listed title gets its own directors alone.
+TEST_F(DirectorsSort, TitlesBetweenListedOnesLendThemNoDirectors)
+{
+    for (int i = 0; i < 40; ++i) {
+        auto disc = DiscItem::discTitleWithServiceId(QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0')));
+        QVariantMap data = disc->data();
+        const QStringList directors = i % 4 == 3 ? QStringList() : QStringList{QStringLiteral("Director %1").arg(i)};
+        data.insert({{"title", QStringLiteral("Gapped")}, {"persons", creditsWith(directors)}});
+        disc->setData(data);
+        ASSERT_TRUE(disc->saveToDatabase().ok());
+    }
+    QStringList gone{QStringLiteral("'G01'")};
+    for (int i = 5; i < 10; ++i)
+        gone << QStringLiteral("'G%1'").arg(i, 2, 10, QLatin1Char('0'));
+    for (int i = 15; i < 35; ++i)
+        gone << QStringLiteral("'G%1'").arg(i);
+    ASSERT_TRUE(exec(QStringLiteral("delete from disc_items where id_on_server in (%1)").arg(gone.join(QLatin1Char(',')))).ok());
+    ASSERT_GT(count(QStringLiteral("select count() from persons where disc_item_id not in (select rowid from disc_items)")), 0);
+
+    QMap<QString, QString> held, whole;
+    directorsOf("disc_items", held, whole);
+    EXPECT_EQ(held, whole);
+    for (int i = 0; i < 40; ++i) {
+        const QString id = QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0'));
+        SCOPED_TRACE(id.toStdString());
+        if (gone.contains(QLatin1Char('\'') + id + QLatin1Char('\'')))
+            EXPECT_FALSE(held.contains(id));
+        else if (i % 4 == 3)
+            EXPECT_TRUE(held.value(id).isNull());
+        else
+            EXPECT_EQ(held.value(id), QStringLiteral("Director %1").arg(i));
+    }
+}
