@@ -103,7 +103,7 @@ private:
         std::vector<qint64> rowIds; // beside the rows, or empty when the held rows did not serve
         std::vector<CollectionItemPtr> records;
         // Beside the records, the row each was made with or taken over with (its title's row), to
-        // compare without reading the rows again; never followed.
+        // compare without reading the rows again; the row beside it keeps it alive.
         std::vector<const RecordRow *> recordRows;
         // The ids statement of its query and the query's values but the search text's, or empty.
         QString idsSql;

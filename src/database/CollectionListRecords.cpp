@@ -153,12 +153,13 @@ void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held
                 info = (*kept)->userInfoWhileRowIs(keptRow);
             } else if (listed) {
                 const CollectionRowCache::Row &own = recordRow(row);
-                const CollectionRowCache::Row &heldOwn = recordRow(before->rows[j]);
+                // The held row's own, alive with it: worked out again only when not kept.
+                const RecordRow *heldOwn = recordRowsHeld ? before->recordRows[j] : recordRow(before->rows[j]).get();
                 keptRow = own.get();
-                if (heldOwn == own)
+                if (heldOwn == own.get())
                     info = (*kept)->userInfoWhileRowIs(own.get());
                 else if (readAgain(*own, *heldOwn))
-                    info = (*kept)->userInfoAfterRowBecomes(heldOwn.get(), own);
+                    info = (*kept)->userInfoAfterRowBecomes(heldOwn, own);
             }
             if (info && (info->isEmpty() || (info->size() == 1 && info->contains(checkedKey)))) {
                 const bool mark = checked(**kept);

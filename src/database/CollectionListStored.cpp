@@ -389,18 +389,29 @@ std::optional<StoredCollectionArrangement::KnownRowids> CollectionListStoredList
     StoredCollectionArrangement::KnownRowids known;
     known.records.reserve(held->count);
     known.keys.reserve(held->count);
-    for (size_t t = 0; t < held->tables.size(); ++t) {
+    // The tables are read in the order of the stored kinds; their titles one after another are
+    // the indexes of the list's order.
+    std::vector<size_t> tableEnds;
+    for (const Fetched &table : held->tables)
+        tableEnds.push_back((tableEnds.empty() ? 0 : tableEnds.back()) + table.records.size());
+    const auto add = [&](size_t t, size_t i) {
         const Fetched &table = held->tables[t];
-        if (table.rowIds.size() != table.records.size())
-            continue;
-        // The tables are read in the order of the stored kinds.
+        if (table.rowIds.size() != table.records.size() || !table.records[i])
+            return;
         const int kind = StoredCollectionArrangement::kindOfClass(stored_list::recordClasses.at(qsizetype(t)));
-        for (size_t i = 0; i < table.records.size(); ++i) {
-            if (!table.records[i])
-                continue;
-            known.records.push_back(table.records[i].get());
-            known.keys.push_back(StoredCollectionArrangement::rowKey(kind, table.rowIds[i]));
+        known.records.push_back(table.records[i].get());
+        known.keys.push_back(StoredCollectionArrangement::rowKey(kind, table.rowIds[i]));
+    };
+    // In the list's order, which the save then follows without a look-up per record.
+    if (held->sorted.size() == held->count && !tableEnds.empty() && tableEnds.back() == held->count) {
+        for (const quint32 index : held->sorted) {
+            const size_t t = size_t(std::upper_bound(tableEnds.cbegin(), tableEnds.cend(), size_t(index)) - tableEnds.cbegin());
+            add(t, index - (t == 0 ? 0 : tableEnds[t - 1]));
         }
+    } else {
+        for (size_t t = 0; t < held->tables.size(); ++t)
+            for (size_t i = 0; i < held->tables[t].records.size(); ++i)
+                add(t, i);
     }
     return known;
 }

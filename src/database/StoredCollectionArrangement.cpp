@@ -158,11 +158,18 @@ bool StoredCollectionArrangement::save(const QString &path, const Stamp &stamp, 
         quint32 index = 0;
     };
     constexpr quint32 kUnplaced = ~quint32(0);
+    const bool given = known && known->records.size() == known->keys.size();
+    // While the sections list the known records in their order, each is named by its place
+    // there: the look-ups are made only from the first record met out of that order on.
+    size_t inOrder = 0;
+    bool looked = false;
     QHash<const CollectionItem *, Slot> slots;
-    slots.reserve(items.count);
-    if (known && known->records.size() == known->keys.size())
-        for (size_t i = 0; i < known->records.size(); ++i)
-            slots.emplace(known->records[i], Slot{known->keys[i], kUnplaced});
+    const auto lookUpFromHere = [&] {
+        looked = true;
+        slots.reserve(items.count);
+        for (size_t i = 0; given && i < known->records.size(); ++i)
+            slots.emplace(known->records[i], Slot{known->keys[i], i < inOrder ? quint32(i) : kUnplaced});
+    };
     bool asked = false;
     Arrangement arrangement;
     arrangement.count = items.count;
@@ -178,6 +185,14 @@ bool StoredCollectionArrangement::save(const QString &path, const Stamp &stamp, 
             for (const CollectionItemPtr &record : *records) {
                 if ((++visited & 0xfff) == 0 && stop && stop())
                     return false;
+                if (!looked) {
+                    if (given && inOrder < known->records.size() && known->records[inOrder] == record.get()) {
+                        arrangement.keys.append(known->keys[inOrder]);
+                        section.append(quint32(inOrder++));
+                        continue;
+                    }
+                    lookUpFromHere();
+                }
                 auto slot = slots.find(record.get());
                 if (slot == slots.end()) {
                     const std::optional<qint64> key = recordKey(*record);

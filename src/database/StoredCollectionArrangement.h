@@ -48,7 +48,8 @@ public:
     static Stamp currentStamp(VOVovazuduZeridav &manager, bool parentalActive, QVariantMap *sorting = nullptr);
 
     // Keys a rebuild already has beside its records: records[i] has keys[i] (rowKey()), each
-    // key once. Naming a record this way spares asking the record under its lock.
+    // key once. Naming a record this way spares asking the record under its lock; given in the
+    // order the list shows them, most records are named without a look-up.
     struct KnownRowids {
         std::vector<const CollectionItem *> records;
         std::vector<qint64> keys;

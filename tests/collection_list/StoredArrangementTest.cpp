@@ -241,27 +241,36 @@ TEST_F(StoredArrangementTest, TheLastListAfterARenameAndASwitchIsStoredAtQuit)
 // asked for) writes nothing.
 TEST_F(StoredArrangementTest, TheStoredListNamesItsRecordsAsTheyNameThemselves)
 {
-    restart();
-    sortBy(9, 0); // a title in several sections
-    QFile::remove(storedPath());
-    const auto first = start();
-    ASSERT_EQ(first.size(), 1u);
-    ASSERT_TRUE(first.front());
-    QFile written(storedPath());
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    // The rebuild names its records in the list's order: a list in that order all the way, in
+    // the other direction, and one that lists a title in several sections.
+    const struct {
+        qint64 type;
+        qint64 direction;
+    } sorts[] = {{0, 0}, {0, 1}, {9, 0}};
+    for (const auto &sort : sorts) {
+        SCOPED_TRACE(QStringLiteral("sort %1 direction %2").arg(sort.type).arg(sort.direction).toStdString());
+        restart();
+        sortBy(sort.type, sort.direction);
+        QFile::remove(storedPath());
+        const auto first = start();
+        ASSERT_EQ(first.size(), 1u);
+        ASSERT_TRUE(first.front());
+        QFile written(storedPath());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
 
-    const auto stamp = StoredCollectionArrangement::currentStamp(db(), !db().parental().parentalDeactivated());
-    ASSERT_TRUE(stamp.isValid());
-    const QString asked = storedPath() + QStringLiteral(".asked");
-    ASSERT_TRUE(StoredCollectionArrangement::save(asked, stamp, *first.front()));
-    QFile askedFile(asked);
-    ASSERT_TRUE(askedFile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), askedFile.readAll());
+        const auto stamp = StoredCollectionArrangement::currentStamp(db(), !db().parental().parentalDeactivated());
+        ASSERT_TRUE(stamp.isValid());
+        const QString asked = storedPath() + QStringLiteral(".asked");
+        ASSERT_TRUE(StoredCollectionArrangement::save(asked, stamp, *first.front()));
+        QFile askedFile(asked);
+        ASSERT_TRUE(askedFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), askedFile.readAll());
 
-    const QString givenUp = storedPath() + QStringLiteral(".given-up");
-    EXPECT_FALSE(StoredCollectionArrangement::save(givenUp, stamp, *first.front(), nullptr, [] { return true; }));
-    EXPECT_FALSE(QFile::exists(givenUp));
-    QFile::remove(asked);
+        const QString givenUp = storedPath() + QStringLiteral(".given-up");
+        EXPECT_FALSE(StoredCollectionArrangement::save(givenUp, stamp, *first.front(), nullptr, [] { return true; }));
+        EXPECT_FALSE(QFile::exists(givenUp));
+        QFile::remove(asked);
+    }
 }
 
 // Whatever made the stored list stale, the start shows only the list built afresh.
