@@ -174,12 +174,30 @@ struct CollectionRowCache::Reader {
     }
 };
 
+// A few titles (those an edit touched) read their connected groups by the subquery; the groups
+// of every title cost about as much as those of a thousand.
+constexpr size_t kConnectedInBulk = 2048;
+
+struct CollectionRowCache::GroupsAhead {
+    Stamp stamp;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::unique_ptr<ConnectedGroups> groups; // null when the reader could not read them
+};
+
 CollectionRowCache::CollectionRowCache() = default;
-CollectionRowCache::~CollectionRowCache() = default;
+
+CollectionRowCache::~CollectionRowCache()
+{
+    waitForGroupsAhead();
+}
 
 void CollectionRowCache::clear()
 {
     std::lock_guard lock(m_mutex);
+    waitForGroupsAhead();
+    m_groupsAhead.reset();
     m_entries.clear();
     m_previous.clear();
     m_searched.clear();
@@ -197,6 +215,7 @@ void CollectionRowCache::clear()
 
 void CollectionRowCache::closeReaders()
 {
+    waitForGroupsAhead();
     for (auto &reader : m_readers)
         reader.reset();
 }
@@ -206,6 +225,7 @@ CollectionRowCache::Reader *CollectionRowCache::readerFor(size_t index)
     std::unique_ptr<Reader> &kept = m_readers[index];
     if (kept && kept->connection == m_stamp.connection)
         return kept->statements ? kept.get() : nullptr; // one that failed is not tried again
+    waitForGroupsAhead();
     kept = std::make_unique<Reader>();
     Reader *reader = kept.get();
     reader->connection = m_stamp.connection;
@@ -230,6 +250,16 @@ const ConnectedGroups *CollectionRowCache::connectedGroups(VOVovazuduZeridav &ma
 {
     if (m_connectedGroups && m_connectedGroupsStamp == m_stamp)
         return m_connectedGroups.get();
+    if (m_groupsAhead) {
+        waitForGroupsAhead();
+        const std::shared_ptr<GroupsAhead> ahead = std::exchange(m_groupsAhead, nullptr);
+        if (ahead->groups && ahead->stamp == m_stamp) {
+            m_connectedGroups = std::move(ahead->groups);
+            m_connectedGroupsStamp = m_stamp;
+            return m_connectedGroups.get();
+        }
+        // Read again here: the helper's reader could not, or the catalogue moved on since.
+    }
     // Read after the stamp, as the rows are: a commit by another connection meanwhile moves the
     // data version, and the next fetch drops every row read now, and these.
     auto groups = std::make_unique<ConnectedGroups>();
@@ -242,6 +272,39 @@ const ConnectedGroups *CollectionRowCache::connectedGroups(VOVovazuduZeridav &ma
     m_connectedGroups = std::move(groups);
     m_connectedGroupsStamp = m_stamp;
     return m_connectedGroups.get();
+}
+
+void CollectionRowCache::readConnectedGroupsAhead()
+{
+    if ((m_connectedGroups && m_connectedGroupsStamp == m_stamp) || (m_groupsAhead && m_groupsAhead->stamp == m_stamp))
+        return;
+    Reader *reader = readerFor(1);
+    if (!reader)
+        return; // read on the catalogue's connection when wanted
+    if (!m_helperQueue)
+        m_helperQueue = platform::DispatchQueue::createSerial(QStringLiteral("list rows"));
+    auto ahead = std::make_shared<GroupsAhead>();
+    ahead->stamp = m_stamp;
+    // The queue is serial, so the reader serves this read alone; readers are closed only after
+    // it ended (waitForGroupsAhead).
+    m_helperQueue->async([ahead, reader] {
+        auto groups = std::make_unique<ConnectedGroups>();
+        const bool ok = groups->read([reader](const QString &sql) { return reader->statements->statement(sql); });
+        std::lock_guard lock(ahead->mutex);
+        if (ok)
+            ahead->groups = std::move(groups);
+        ahead->done = true;
+        ahead->ended.notify_all();
+    });
+    m_groupsAhead = std::move(ahead);
+}
+
+void CollectionRowCache::waitForGroupsAhead()
+{
+    if (!m_groupsAhead)
+        return;
+    std::unique_lock lock(m_groupsAhead->mutex);
+    m_groupsAhead->ended.wait(lock, [this] { return m_groupsAhead->done; });
 }
 
 bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRowsReader &rowsReader,
@@ -258,9 +321,6 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
     // because its worker is busy, takes fewer, and this thread never waits for one to start.
     constexpr size_t kPart = 512;
     const size_t parts = (missing.size() + kPart - 1) / kPart;
-    // A few titles (those an edit touched) read their connected groups by the subquery; the
-    // groups of every title cost about as much as those of a thousand.
-    constexpr size_t kConnectedInBulk = 2048;
     const ConnectedGroups *connected =
         rowsReader.readsConnectedGroups() && missing.size() >= kConnectedInBulk ? connectedGroups(manager) : nullptr;
     Reader *first = readerFor(0);
@@ -620,6 +680,9 @@ bool CollectionRowCache::rowsOf(VOVovazuduZeridav &manager, const CatalogueQuery
     Entry &entry = merged ? entryFor(query.rowsSql, query, QStringList{rowId} + query.rowsFields.mid(query.rowsBaseFields))
                           : entryFor(query.rowsSql, query, query.rowsFields);
     entry.onHeldRows = merged;
+    // At least this many rows are read, their connected groups with them.
+    if (entry.reader->readsConnectedGroups() && rowIds.size() >= size_t(entry.rows.size()) + kConnectedInBulk)
+        readConnectedGroupsAhead();
     // The held rows in place, a gap for each missing one: one look-up per title when all are held.
     std::vector<Row> ordered;
     ordered.reserve(rowIds.size());

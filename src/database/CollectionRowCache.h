@@ -202,6 +202,11 @@ private:
     // titles' connected-groups field; null when they could not be read (the field's subquery
     // then reads each title's).
     const ConnectedGroups *connectedGroups(VOVovazuduZeridav &manager);
+    // Starts reading them on the helper's reader, for a fetch that is about to read the
+    // connected-groups field of many titles: the read then overlaps the look-ups of held rows.
+    void readConnectedGroupsAhead();
+    // Waits for a read started ahead, which uses the helper's reader, to end.
+    void waitForGroupsAhead();
     Reader *readerFor(size_t index);
     void closeReaders();
     void keepAsPrevious(Entry &&entry);
@@ -236,6 +241,8 @@ private:
     std::unique_ptr<Reader> m_readers[2];
     std::unique_ptr<ConnectedGroups> m_connectedGroups;
     Stamp m_connectedGroupsStamp;
+    struct GroupsAhead;
+    std::shared_ptr<GroupsAhead> m_groupsAhead; // started, not yet taken
     // Its own worker for the second half: the shared pool may be busy freeing the old list.
     std::shared_ptr<platform::DispatchQueue> m_helperQueue;
 };
