@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <latch>
 
 namespace filvano::test {
@@ -35,6 +34,7 @@ protected:
 
     void TearDown() override
     {
+        CollectionJobs::setCollectionListedObserver({});
         m_addedToken = {};
         m_activityToken = {};
         SyncTest::TearDown();
@@ -65,6 +65,16 @@ protected:
         QMutexLocker lock(&m_queuedMutex);
         return m_progress;
     }
+    // Removes the movie as soon as a job has listed the collection, before it reads the titles.
+    void removeOnceListed(const QString &serviceId)
+    {
+        CollectionJobs::setCollectionListedObserver([serviceId] {
+            auto gone = MovieItem::movieItemWithServiceId(serviceId);
+            ASSERT_TRUE(gone->loadFromDatabase().ok());
+            ASSERT_TRUE(gone->removeFromDatabaseUsingTransaction(true).ok());
+        });
+    }
+
     void clearProgress()
     {
         QMutexLocker lock(&m_queuedMutex);
@@ -160,12 +170,7 @@ TEST_F(JobsTest, PersonsReloadLeavesOutATitleRemovedAfterTheList)
     settings().defs().setValue(QStringLiteral("SyncPersonsLimit"), 0);
     const qint64 rowid = scalar(QStringLiteral("select rowid from movie_items where id_on_server = 'M7002'")).toLongLong();
     ASSERT_GT(rowid, 0);
-    CollectionJobs::setCollectionListedObserver([] {
-        auto gone = MovieItem::movieItemWithServiceId(QStringLiteral("M7002"));
-        ASSERT_TRUE(gone->loadFromDatabase().ok());
-        ASSERT_TRUE(gone->removeFromDatabaseUsingTransaction(true).ok());
-    });
-    const auto forget = qScopeGuard([] { CollectionJobs::setCollectionListedObserver({}); });
+    removeOnceListed(QStringLiteral("M7002"));
     manager().collectionJobs().reloadCollectionPersons();
     waitForIdle();
 
@@ -179,18 +184,13 @@ TEST_F(JobsTest, PersonsReloadLeavesOutATitleRemovedAfterTheList)
     EXPECT_EQ(heard(finished).size(), 1);
 }
 
-// The covers job read each title leniently: one removed after the list was taken loaded as a
-// success and was reloaded from the service.
+// The covers job never read the titles it listed: one removed after the list was taken was
+// still reloaded from the service.
 TEST_F(JobsTest, CoversReloadLeavesOutATitleRemovedAfterTheList)
 {
     storeCatalogue();
     settings().setSynchronizationCoverSize(2);
-    CollectionJobs::setCollectionListedObserver([] {
-        auto gone = MovieItem::movieItemWithServiceId(QStringLiteral("M7002"));
-        ASSERT_TRUE(gone->loadFromDatabase().ok());
-        ASSERT_TRUE(gone->removeFromDatabaseUsingTransaction(true).ok());
-    });
-    const auto forget = qScopeGuard([] { CollectionJobs::setCollectionListedObserver({}); });
+    removeOnceListed(QStringLiteral("M7002"));
     manager().collectionJobs().reloadCollectionCovers();
     waitForIdle();
 
