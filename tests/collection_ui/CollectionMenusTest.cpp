@@ -20,6 +20,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/BarButtonItem.h"
+#include "platform/views/EventClock.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PopoverPresentation.h"
@@ -54,6 +55,9 @@
 #include <QList>
 #include <QMutex>
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -155,6 +159,26 @@ protected:
     {
         screen.advance(2000);
         waitForIdle();
+    }
+    qsizetype numberCommandsSince(qsizetype from) const
+    {
+        const QStringList sent = commandsSince(from);
+        return std::count_if(sent.cbegin(), sent.cend(), [](const QString &command) {
+            return command.startsWith(QLatin1String("Change")) && command.endsWith(QLatin1String("CollectionNumber"));
+        });
+    }
+    // The uploads reach the fake from its own thread, after the numbering ran on a worker and
+    // the menu closed on the screen's clock: that clock moves on while the wait lasts, which
+    // ends only on the state or on a deadline far past any loaded run.
+    static void waitForService(ScreenHarness &screen, const std::function<bool()> &reached, const std::string &what,
+                               const filvano::test::CallSite &where = filvano::test::CallSite::current())
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!reached() && std::chrono::steady_clock::now() < deadline) {
+            screen.advance(platform::EventClock::frameMs);
+            platform::DispatchQueue::drainMain(std::chrono::milliseconds(5));
+        }
+        filvano::test::requireReached(reached(), what, where);
     }
     PasscodeChecker *shownPad() const
     {
@@ -603,16 +627,11 @@ TEST_F(CollectionMenusTest, ResetNumbersFollowsTheListOrderAndRefusesWithAFilter
     EXPECT_FALSE(c->menuActions().hasInvisibleItemsInInactiveGroup());
 
     const auto items = rebuildList();
+    const qsizetype from = logSize();
     ASSERT_TRUE(confirmReset(screen, c));
     const CollectionItemList order = CollectionNumbering::distinctTitles(items->queue);
-    // The commands reach the fake from its own thread: wait until every title has its new number.
-    platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] {
-        const auto stored = service->account(username).collectionNumbers;
-        for (qsizetype i = 0; i < order.size(); ++i)
-            if (stored.value(order[i]->serviceId()) != i + 1)
-                return false;
-        return true;
-    });
+    // Waits for the commands, not for the numbers: a wrong number fails below, not as a timeout.
+    waitForService(screen, [&] { return numberCommandsSince(from) >= order.size(); }, "a number for every title");
     const auto numbers = service->account(username).collectionNumbers;
     for (qsizetype i = 0; i < order.size(); ++i)
         EXPECT_EQ(numbers.value(order[i]->serviceId()), i + 1) << order[i]->serviceId().toStdString();
@@ -636,11 +655,7 @@ TEST_F(CollectionMenusTest, ResetNumbersABoxSetWithItsPartsAndEachTitleOnce)
     FVCollectionViewController *c = showScreen(screen);
     const qsizetype from = logSize();
     ASSERT_TRUE(confirmReset(screen, c));
-    // The commands reach the fake's log from its own thread: wait for all four.
-    platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] {
-        const QStringList sent = commandsSince(from);
-        return sent.count(QStringLiteral("ChangeTitleCollectionNumber")) + sent.count(QStringLiteral("ChangeMovieCollectionNumber")) >= 4;
-    });
+    waitForService(screen, [&] { return numberCommandsSince(from) >= 4; }, "all four numbers on the service");
 
     const auto numbers = service->account(username).collectionNumbers;
     QList<int> given;
