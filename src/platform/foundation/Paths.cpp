@@ -42,6 +42,9 @@ QString Paths::dataRoot()
         return QString();
     }
     QString root = dataRootOverride;
+    // Every cover and file path asks for the root, from the drawing thread and the workers: the
+    // look at the disk below is done outside the lock.
+    lock.unlock();
     if (root.isEmpty())
         root = qEnvironmentVariable("FILVANO_DATA_ROOT");
     if (root.isEmpty()) {

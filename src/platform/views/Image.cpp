@@ -4,8 +4,10 @@
 #include "platform/views/ImageBlit.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <mutex>
 
 namespace platform {
 
@@ -29,12 +31,14 @@ Image Image::fromFile(const QString &path)
     return Image(std::move(image), scale);
 }
 
-Image Image::named(const QString &name)
+namespace {
+
+Image loadNamed(const QString &name)
 {
     for (const QString &candidate : {QString(name + QStringLiteral("@2x")), name}) {
         const QString path = Bundle::pathForResource(candidate, QStringLiteral("png"));
         if (!path.isEmpty())
-            return fromFile(path);
+            return Image::fromFile(path);
     }
     // Drawings are rendered at twice their size, so they stay sharp on scale-2 screens.
     const QString svg = Bundle::pathForResource(name, QStringLiteral("svg"));
@@ -49,6 +53,26 @@ Image Image::named(const QString &name)
     renderer.render(&painter);
     painter.end();
     return Image(std::move(image), 2.0);
+}
+
+} // namespace
+
+Image Image::named(const QString &name)
+{
+    // Cells ask for their badges and icons at every configuration while scrolling: each file is
+    // read and decoded once per resource folder, then shared.
+    static std::mutex mutex;
+    static QHash<QString, Image> loaded;
+    const QString key = Bundle::resourceDirectory() + QLatin1Char('/') + name;
+    {
+        std::lock_guard lock(mutex);
+        if (const auto found = loaded.constFind(key); found != loaded.cend())
+            return *found;
+    }
+    Image image = loadNamed(name);
+    std::lock_guard lock(mutex);
+    loaded.insert(key, image);
+    return image;
 }
 
 QSizeF Image::size() const
