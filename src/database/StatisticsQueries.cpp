@@ -176,33 +176,46 @@ const QString &neverWatchedCount()
 }
 
 // An event belongs to a month when it lies before the start of the next month, so the whole of
-// the last day counts. The months are listed first, then each month's items are found through
-// the index on event dates: correlated on every event, the sums would run once per event.
+// the last day counts. The months are listed first (their bounds worked out once per month, not
+// once per event); then one pass of each kind's events along the index on event dates gives each
+// month's titles, a title once however often it was watched that month, and their running times
+// are added per month. Asked month by month instead, every month built a list of titles of its
+// own for each kind.
 const QString &monthlyWatchHours()
 {
     static const QString text = [] {
-        const QString month = QStringLiteral("before = 0 AND WE2.date < months.toSec AND WE2.date >= months.fromSec");
+        // "+" keeps the planner off an automatic index on the flag: without statistics it would
+        // take it over the date range and walk every event for each month.
+        const QString minutes = QStringLiteral(
+            "%1Minutes AS (SELECT fromSec, SUM(%2) As minutes FROM (SELECT WE.%1_item_id As itemId, fromSec FROM "
+            "months JOIN watched_events WE ON +WE.\"before\" = 0 AND WE.date >= months.fromSec AND WE.date < "
+            "months.toSec AND WE.%1_item_id IS NOT NULL GROUP BY itemId, fromSec) JOIN %1_items ON %1_items.ROWID = "
+            "itemId%3 GROUP BY fromSec)");
+        const QString joined = QStringLiteral("LEFT JOIN %1Minutes ON %1Minutes.fromSec = months.fromSec");
         return QStringList{
-            // The dates are worked out once per month, not once per event.
             QStringLiteral("WITH eventMonths AS (SELECT MIN(date) As date FROM watched_events WHERE date <> 0 GROUP BY "
                            "date(date, 'unixepoch','start of month')),"),
-            QStringLiteral("months AS (SELECT date, CAST(strftime('%s', date(date, 'unixepoch','start of month')) As "
-                           "integer) As fromSec, CAST(strftime('%s', date(date, 'unixepoch','start of month','+1 "
-                           "month')) As integer) As toSec FROM eventMonths)"),
+            QStringLiteral("months AS MATERIALIZED (SELECT date, CAST(strftime('%s', date(date, 'unixepoch','start of "
+                           "month')) As integer) As fromSec, CAST(strftime('%s', date(date, 'unixepoch','start of "
+                           "month','+1 month')) As integer) As toSec FROM eventMonths),"),
+            minutes.arg(QStringLiteral("disc"), QStringLiteral("running_time"), QString()) + QLatin1Char(','),
+            minutes.arg(QStringLiteral("movie"), QStringLiteral("running_time"),
+                        QStringLiteral(" WHERE _only_on_disc_item = 0"))
+                + QLatin1Char(','),
+            // An episode runs as long as its series says.
+            minutes.arg(QStringLiteral("episode"),
+                        QStringLiteral("(SELECT running_time FROM serie_items WHERE ROWID = episode_items.serie_item_id)"),
+                        QString()),
             QStringLiteral("SELECT"),
             QStringLiteral("months.date,"),
-            QStringLiteral("("),
-            QStringLiteral("(SELECT IFNULL(SUM(running_time), 0) / 60 FROM disc_items WHERE ROWID IN (SELECT "
-                           "disc_item_id FROM watched_events WE2 WHERE %1))").arg(month),
-            QStringLiteral("+"),
-            QStringLiteral("(SELECT IFNULL(SUM(running_time), 0) / 60 FROM movie_items WHERE _only_on_disc_item = 0 "
-                           "AND ROWID IN (SELECT movie_item_id FROM watched_events WE2 WHERE %1))").arg(month),
-            QStringLiteral("+"),
-            QStringLiteral("(SELECT IFNULL(SUM((SELECT running_time FROM serie_items WHERE ROWID = "
-                           "episode_items.serie_item_id)), 0) / 60 FROM episode_items WHERE ROWID IN (SELECT "
-                           "episode_item_id FROM watched_events WE2 WHERE %1))").arg(month),
-            QStringLiteral(") As intWatchedMinutes"),
-            QStringLiteral("FROM months ORDER BY months.fromSec")}
+            // Each kind's minutes are rounded down to whole hours before they are added.
+            QStringLiteral("IFNULL(discMinutes.minutes, 0) / 60 + IFNULL(movieMinutes.minutes, 0) / 60 + "
+                           "IFNULL(episodeMinutes.minutes, 0) / 60 As intWatchedMinutes"),
+            QStringLiteral("FROM months"),
+            joined.arg(QStringLiteral("disc")),
+            joined.arg(QStringLiteral("movie")),
+            joined.arg(QStringLiteral("episode")),
+            QStringLiteral("ORDER BY months.fromSec")}
             .join(QLatin1Char('\n'));
     }();
     return text;

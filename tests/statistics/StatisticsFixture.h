@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <algorithm>
+#include <ostream>
 
 namespace filvano::test {
 
@@ -131,4 +132,9 @@ inline std::ostream &operator<<(std::ostream &out, const StatisticRow &row)
 inline void PrintTo(const StatisticRow &row, std::ostream *out)
 {
     *out << "{" << row.label.toStdString() << ", " << row.value << "}";
+}
+
+inline void PrintTo(const MonthlyWatchHoursRow &row, std::ostream *out)
+{
+    *out << "{" << qint64(row.date) << ", " << row.hours << "}";
 }

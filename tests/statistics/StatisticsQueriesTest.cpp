@@ -3,6 +3,8 @@
 #include "database/StatisticsQueries.h"
 #include "statistics/StatisticInteractor.h"
 
+#include <QStringList>
+#include <QVariant>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -115,6 +117,50 @@ TEST_F(StatisticsQueriesTest, MonthlySeriesCountWholeMonthsOnce)
     EXPECT_EQ(bluray.at(1).y(), 0);
     EXPECT_EQ(bluray.at(2).y(), 1);
     EXPECT_EQ(ultraHD.at(2).y(), 1);
+}
+
+// Each case's events on two discs (1 and 2 hours) and a series of hour-long episodes, the third
+// episode without its series; a row is a month's first event and its hours.
+TEST_F(StatisticsQueriesTest, WatchHoursTakeEachTitleOnceInTheMonthItsEventFallsIn)
+{
+    run(QStringLiteral("INSERT INTO disc_items (ROWID, running_time) VALUES (1, 60), (2, 120)"));
+    run(QStringLiteral("INSERT INTO serie_items (ROWID, _only_on_disc_item, running_time) VALUES (1, 0, 60)"));
+    run(QStringLiteral("INSERT INTO episode_items (ROWID, serie_item_id) VALUES (1, 1), (2, 1), (3, NULL)"));
+    const qint64 june = utc(2022, 6, 1);
+    const qint64 later = utc(2022, 6, 20);
+    struct Event {
+        QVariant date, disc, episode; // none is NULL
+    };
+    const struct {
+        const char *story;
+        QList<Event> events;
+        QList<MonthlyWatchHoursRow> expected;
+    } cases[] = {
+        {"the last second of May is May's, the first of June June's",
+         {{june - 1, 1, {}}, {june, 2, {}}},
+         {{double(june - 1), 1}, {double(june), 2}}},
+        {"a disc and an episode watched twice in a month count once",
+         {{june, 2, {}}, {later, 2, {}}, {june + 60, {}, 1}, {later, {}, 1}, {later + 60, {}, 2}},
+         {{double(june), 4}}},
+        {"events dated 0 or not at all make no month",
+         {{0, 1, {}}, {{}, 2, {}}, {later, 1, {}}},
+         {{double(later), 1}}},
+        {"an episode without its series runs no time", {{later, {}, 3}}, {{double(later), 0}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.story);
+        run(QStringLiteral("DELETE FROM watched_events"));
+        QStringList values;
+        const auto sql = [](const QVariant &v) { return v.isNull() ? QStringLiteral("NULL") : v.toString(); };
+        for (const Event &e : c.events)
+            values << QStringLiteral("(%1, %2, %3)").arg(sql(e.date), sql(e.disc), sql(e.episode));
+        run(QStringLiteral("INSERT INTO watched_events (date, disc_item_id, episode_item_id) VALUES ")
+            + values.join(QLatin1Char(',')));
+        QList<MonthlyWatchHoursRow> rows;
+        (void)db().executeSQLQuery(
+            [&] { rows = StatisticsRunners::monthlyWatchHours(db(), StatisticsQueries::monthlyWatchHours()); });
+        EXPECT_EQ(rows, c.expected);
+    }
 }
 
 TEST_F(StatisticsQueriesTest, AnEmptyCatalogueGivesNothingAndZeros)
