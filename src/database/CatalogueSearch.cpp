@@ -7,6 +7,7 @@
 #include "database/LikePattern.h"
 #include "database/RecordPersistence.h"
 #include "database/RecordRow.h"
+#include "database/SqlNames.h"
 #include "database/TitleRowsReader.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"
@@ -101,13 +102,14 @@ struct SearchStatement {
     bool byRowIds() const { return !idsSql.isEmpty(); }
 };
 
-// A join that adds at most one row per title: "left join groups on groups.rowid = disc_items._group_id".
-bool joinsOneRow(const QString &join, const QString &table)
+// The table of a join that adds at most one row per title ("left join groups on groups.rowid =
+// disc_items._group_id"), or empty for any other join.
+QString oneRowJoinedTable(const QString &join, const QString &table)
 {
     static const QRegularExpression toOne(QStringLiteral(R"(^\s*left\s+join\s+(\w+)\s+on\s+(\w+)\.rowid\s*=\s*(\w+)\.\w+\s*$)"),
                                           QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = toOne.match(join);
-    return match.hasMatch() && match.captured(1) == match.captured(2) && match.captured(3) == table;
+    return match.hasMatch() && match.captured(1) == match.captured(2) && match.captured(3) == table ? match.captured(1) : QString();
 }
 
 // The statement of one template entry, or none when the parental lock leaves no title of it.
@@ -137,9 +139,10 @@ std::optional<SearchStatement> searchStatement(const QVariantMap &entry, const Q
                              .arg(s.table, joins.join(QLatin1Char(' ')), alternatives.join(QLatin1String(" or ")));
     s.sql = QStringLiteral("select ") + fetchFields.join(QLatin1Char(',')) + QLatin1Char(' ') + rest;
     const QString rowId = s.table + QStringLiteral(".rowid as rowid");
-    if (fetchFields.contains(rowId)
-        && std::all_of(joins.begin(), joins.end(), [&](const QString &join) { return joinsOneRow(join, s.table); })) {
-        s.idsSql = QStringLiteral("select ") + s.table + QStringLiteral(".rowid ") + rest;
+    const bool byRowIds = fetchFields.contains(rowId) && std::all_of(joins.begin(), joins.end(), [&](const QString &join) {
+        return !oneRowJoinedTable(join, s.table).isEmpty();
+    });
+    if (byRowIds) {
         const QString from = s.table + QLatin1Char(' ') + joins.join(QLatin1Char(' '));
         s.held.rowsTable = s.table;
         s.held.rowsFields = fetchFields;
@@ -190,13 +193,19 @@ std::optional<SearchStatement> searchStatement(const QVariantMap &entry, const Q
         }
     }
 
-    if (!conditions.isEmpty()) {
-        const QString having = QLatin1String("\nhaving ") + conditions.join(QLatin1String(" and "));
-        s.sql += having;
-        if (!s.idsSql.isEmpty())
-            s.idsSql += having;
-    }
-    if (s.byRowIds()) {
+    const QString having = conditions.isEmpty() ? QString() : QLatin1String("\nhaving ") + conditions.join(QLatin1String(" and "));
+    s.sql += having;
+    if (byRowIds) {
+        // Without the joins nothing else in it names: each adds at most one row and drops none,
+        // so the titles are the same, and stepping them cost as much as the titles' own scan.
+        const QString tested = alternatives.join(QLatin1Char(' ')) + QLatin1Char(' ') + having;
+        QStringList idsJoins;
+        for (const QString &join : joins)
+            if (sql_names::namesTable(tested, {oneRowJoinedTable(join, s.table).toUtf8()}))
+                idsJoins << join;
+        s.idsSql = QStringLiteral("select %1.rowid from %1 %2 where %3 group by %1.rowid")
+                       .arg(s.table, idsJoins.join(QLatin1Char(' ')), alternatives.join(QLatin1String(" or ")))
+            + having;
         s.held.idsSql = s.idsSql + QStringLiteral(" order by ") + s.table + QStringLiteral(".rowid");
         s.held.values = s.values;
     }
@@ -301,9 +310,12 @@ std::optional<QList<CollectionItemPtr>> CatalogueSearch::getCollectionItemsForSe
         return std::nullopt;
 
     CollectionItemList records;
+    qsizetype total = 0;
+    for (const Rows &rows : std::as_const(found))
+        total += qsizetype(rows.rows.size());
+    records.reserve(total);
     for (const Rows &rows : std::as_const(found)) {
         const QString recordClass = recordClassForTable(rows.table);
-        records.reserve(records.size() + qsizetype(rows.rows.size()));
         for (const auto &row : rows.rows) {
             CollectionItemPtr record = CollectionItem::makeRecordOfClass(recordClass);
             record->setRow(row);

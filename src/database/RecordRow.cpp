@@ -222,64 +222,6 @@ std::shared_ptr<RecordRow> RecordRow::make(std::shared_ptr<const Layout> layout,
     return makeSized(std::move(layout), std::move(base), wide, slotsFor(room, wide), room.textBytes);
 }
 
-void RecordRow::appendKind(Kind kind)
-{
-    kinds()[m_columns / kKindsPerWord] |= quint64(kind) << (2 * (m_columns % kKindsPerWord));
-    ++m_columns;
-}
-
-void RecordRow::appendSlots(const void *value, int count)
-{
-    std::memcpy(slots() + m_slotCount, value, sizeof(quint32) * size_t(count));
-    m_slotCount = quint16(m_slotCount + count);
-}
-
-void RecordRow::appendNull()
-{
-    makeRoom(0, 0);
-    appendKind(Null);
-}
-
-void RecordRow::appendInteger(qint64 value)
-{
-    if (!m_wide && value != qint64(qint32(value)))
-        widen();
-    makeRoom(m_wide ? 2 : 1, 0);
-    if (m_wide) {
-        appendSlots(&value, 2);
-    } else {
-        const qint32 narrow = qint32(value);
-        appendSlots(&narrow, 1);
-    }
-    appendKind(Integer);
-}
-
-void RecordRow::appendReal(double value)
-{
-    makeRoom(2, 0);
-    appendSlots(&value, 2);
-    appendKind(Real);
-}
-
-void RecordRow::appendText(const char *utf8, int size)
-{
-    size = std::max(size, 0);
-    if (!m_wide && m_textBytes + size > kNarrowTextBytes)
-        widen();
-    makeRoom(m_wide ? 2 : 1, size);
-    if (m_wide) {
-        const quint64 value = quint64(quint32(m_textBytes)) | quint64(quint32(size)) << 32;
-        appendSlots(&value, 2);
-    } else {
-        const quint32 value = quint32(m_textBytes) | quint32(size) << 16;
-        appendSlots(&value, 1);
-    }
-    if (size > 0)
-        std::memcpy(texts() + m_textBytes, utf8, size_t(size));
-    m_textBytes += size;
-    appendKind(Text);
-}
-
 void RecordRow::appendColumnsOf(const RecordRow &other, int first)
 {
     first = std::max(first, 0);

@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -171,6 +173,14 @@ private:
     void useBlock(quint64 *block, int kindWords, int slotCapacity, int textCapacity, bool inBlock);
     // Room for one more column, `moreSlots` more slots and `moreText` more text bytes.
     void makeRoom(int moreSlots, qsizetype moreText);
+    // The same, tested here first: a row read from a statement is made to size, and its every
+    // column is appended without a call out of the reading loop.
+    void ensureRoom(int moreSlots, qsizetype moreText)
+    {
+        if (m_columns / kKindsPerWord >= m_kindWordCapacity || m_slotCount + moreSlots > m_slotCapacity
+            || m_textBytes + moreText > m_textCapacity)
+            makeRoom(moreSlots, moreText);
+    }
     // Every value made eight bytes, for a value that does not fit in four.
     void widen();
     void appendKind(Kind kind);
@@ -216,3 +226,61 @@ private:
     // Entries of each kind a full block holds.
     int keptCapacity() const;
 };
+
+inline void RecordRow::appendKind(Kind kind)
+{
+    kinds()[m_columns / kKindsPerWord] |= quint64(kind) << (2 * (m_columns % kKindsPerWord));
+    ++m_columns;
+}
+
+inline void RecordRow::appendSlots(const void *value, int count)
+{
+    std::memcpy(slots() + m_slotCount, value, sizeof(quint32) * size_t(count));
+    m_slotCount = quint16(m_slotCount + count);
+}
+
+inline void RecordRow::appendNull()
+{
+    ensureRoom(0, 0);
+    appendKind(Null);
+}
+
+inline void RecordRow::appendInteger(qint64 value)
+{
+    if (!m_wide && value != qint64(qint32(value)))
+        widen();
+    ensureRoom(m_wide ? 2 : 1, 0);
+    if (m_wide) {
+        appendSlots(&value, 2);
+    } else {
+        const qint32 narrow = qint32(value);
+        appendSlots(&narrow, 1);
+    }
+    appendKind(Integer);
+}
+
+inline void RecordRow::appendReal(double value)
+{
+    ensureRoom(2, 0);
+    appendSlots(&value, 2);
+    appendKind(Real);
+}
+
+inline void RecordRow::appendText(const char *utf8, int size)
+{
+    size = std::max(size, 0);
+    if (!m_wide && m_textBytes + size > kNarrowTextBytes)
+        widen();
+    ensureRoom(m_wide ? 2 : 1, size);
+    if (m_wide) {
+        const quint64 value = quint64(quint32(m_textBytes)) | quint64(quint32(size)) << 32;
+        appendSlots(&value, 2);
+    } else {
+        const quint32 value = quint32(m_textBytes) | quint32(size) << 16;
+        appendSlots(&value, 1);
+    }
+    if (size > 0)
+        std::memcpy(texts() + m_textBytes, utf8, size_t(size));
+    m_textBytes += size;
+    appendKind(Text);
+}
