@@ -1,12 +1,14 @@
 #include "database/CatalogueQueryBuilder.h"
 
 #include "collection/DatabaseManagerFetchOptions.h"
+#include "database/SqlNames.h"
 #include "platform/foundation/Log.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -146,20 +148,29 @@ std::optional<std::optional<Alternative>> alternativeFor(const QVariantMap &defi
 }
 
 // A join that adds at most one row to a title row: it matches the joined table's rowid
-// ("left join groups on groups.rowid = disc_items._group_id").
-bool joinsAtMostOneRow(const QString &join)
+// ("left join groups on groups.rowid = disc_items._group_id"). Gives the name it joins under,
+// and whether it is a left join, which keeps every title row.
+struct OneRowJoin {
+    QString name;
+    bool left = false;
+};
+std::optional<OneRowJoin> oneRowJoin(const QString &join)
 {
     static const QRegularExpression pattern(
-        QStringLiteral(R"(^\s*(?:left\s+(?:outer\s+)?|inner\s+)?join\s+(\w+)(?:\s+(?:as\s+)?(?!on\b)(\w+))?\s+on\s+)"
+        QStringLiteral(R"(^\s*(?:(left)\s+(?:outer\s+)?|inner\s+)?join\s+(\w+)(?:\s+(?:as\s+)?(?!on\b)(\w+))?\s+on\s+)"
                        R"((?:(\w+)\.rowid\s*=\s*\w+\.\w+|\w+\.\w+\s*=\s*(\w+)\.rowid)\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(join);
     if (!match.hasMatch())
-        return false;
-    const QString name = match.captured(2).isEmpty() ? match.captured(1) : match.captured(2);
-    const QString rowidOf = match.captured(3).isEmpty() ? match.captured(4) : match.captured(3);
-    return name.compare(rowidOf, Qt::CaseInsensitive) == 0;
+        return std::nullopt;
+    const QString name = match.captured(3).isEmpty() ? match.captured(2) : match.captured(3);
+    const QString rowidOf = match.captured(4).isEmpty() ? match.captured(5) : match.captured(4);
+    if (name.compare(rowidOf, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return OneRowJoin{name, !match.captured(1).isEmpty()};
 }
+
+bool joinsAtMostOneRow(const QString &join) { return oneRowJoin(join).has_value(); }
 
 // True when a condition calls an aggregate function outside its subqueries, so that it tests
 // the group and not the row.
@@ -381,8 +392,18 @@ std::optional<CatalogueQuery> CatalogueQueryBuilder::build(const QVariant &query
     query.values = whereValues + havingValues;
     if (singleRowGroups && havingConditions.isEmpty()) {
         const QString from = QStringLiteral("\nfrom ") + table + QLatin1Char('\n') + assembly.joins.join(QLatin1Char('\n'));
+        // The rowids need only the joins their conditions name: stepping the others through every
+        // title cost as much as the titles' own scan.
         const auto idsSql = [&](const QStringList &conditions) -> QString {
-            QString sql = QStringLiteral("select ") + table + QStringLiteral(".rowid") + from;
+            const QString tested = conditions.join(QLatin1Char(' '));
+            QStringList joins;
+            for (const QString &join : assembly.joins) {
+                const std::optional<OneRowJoin> joined = oneRowJoin(join);
+                if (!joined || !joined->left || sql_names::namesTable(tested, {joined->name.toUtf8()}))
+                    joins << join;
+            }
+            QString sql = QStringLiteral("select ") + table + QStringLiteral(".rowid\nfrom ") + table + QLatin1Char('\n')
+                + joins.join(QLatin1Char('\n'));
             if (!conditions.isEmpty())
                 sql += QStringLiteral("\nwhere ") + conditions.join(QStringLiteral(" and "));
             return sql + QStringLiteral("\norder by ") + table + QStringLiteral(".rowid");
