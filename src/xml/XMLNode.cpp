@@ -8,9 +8,13 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <QByteArray>
+#include <QStringView>
+#include <vector>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -33,18 +37,19 @@ bool XMLNode::isElement() const
     return m_node && m_node->type == XML_ELEMENT_NODE;
 }
 
-// "@Name" on an element selects at most its one attribute of that name: answered from the tree
-// directly, since list replies ask this thousands of times and an XPath evaluation per value
-// dominated their parse time. Anything else goes to the XPath engine.
-static bool isPlainAttributePath(const QString &xpath)
+// A path of plain child steps ("Name", "A/B"), optionally ending in an attribute ("@Name",
+// "A/@Name"), is answered from the tree directly: list replies and record fills ask such paths
+// thousands of times, and an XPath evaluation per value dominated their parse time. Anything
+// else goes to the XPath engine.
+static bool isPlainName(QStringView name)
 {
-    if (xpath.size() < 2 || xpath.at(0) != QLatin1Char('@'))
+    if (name.isEmpty())
         return false;
-    for (qsizetype i = 1; i < xpath.size(); ++i) {
-        const QChar c = xpath.at(i);
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
         const bool nameChar = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
                               || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('_')
-                              || (i > 1 && ((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                              || (i > 0 && ((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
                                             || c == QLatin1Char('-') || c == QLatin1Char('.')));
         if (!nameChar)
             return false;
@@ -52,18 +57,76 @@ static bool isPlainAttributePath(const QString &xpath)
     return true;
 }
 
+static bool isPlainPath(QStringView xpath)
+{
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype slash = xpath.indexOf(QLatin1Char('/'), from);
+        const QStringView step = xpath.mid(from, slash < 0 ? -1 : slash - from);
+        if (step.startsWith(QLatin1Char('@')))
+            return slash < 0 && isPlainName(step.mid(1));
+        if (!isPlainName(step))
+            return false;
+        if (slash < 0)
+            return true;
+        from = slash + 1;
+    }
+}
+
+// The name is plain ASCII, as isPlainName allows.
+static bool hasName(const xmlChar *name, QStringView wanted)
+{
+    qsizetype i = 0;
+    for (; i < wanted.size(); ++i)
+        if (name[i] != xmlChar(wanted.at(i).unicode()))
+            return false;
+    return name[i] == 0;
+}
+
+// As the XPath name test without a prefix: elements and attributes without a namespace, in
+// document order.
+using PlainNodes = std::vector<xmlNodePtr>;
+
+static PlainNodes plainPathNodes(xmlNodePtr context, QStringView xpath)
+{
+    PlainNodes nodes{context};
+    for (qsizetype from = 0; from <= xpath.size() && !nodes.empty();) {
+        qsizetype slash = xpath.indexOf(QLatin1Char('/'), from);
+        if (slash < 0)
+            slash = xpath.size();
+        const QStringView step = xpath.mid(from, slash - from);
+        from = slash + 1;
+        PlainNodes next;
+        if (step.startsWith(QLatin1Char('@'))) {
+            const QByteArray name = step.mid(1).toLatin1();
+            for (xmlNodePtr node : nodes) {
+                xmlAttrPtr attribute =
+                    xmlHasNsProp(node, reinterpret_cast<const xmlChar *>(name.constData()), nullptr);
+                if (attribute && attribute->type == XML_ATTRIBUTE_NODE)
+                    next.push_back(reinterpret_cast<xmlNodePtr>(attribute));
+            }
+        } else {
+            for (xmlNodePtr node : nodes)
+                for (xmlNodePtr child = node->children; child; child = child->next)
+                    if (child->type == XML_ELEMENT_NODE && !child->ns && hasName(child->name, step))
+                        next.push_back(child);
+        }
+        nodes = std::move(next);
+    }
+    return nodes;
+}
+
 platform::Result<QList<XMLNode>> XMLNode::nodesForXPath(const QString &xpath) const
 {
     if (!m_node || !m_document)
         return QList<XMLNode>();
-    if (m_node->type == XML_ELEMENT_NODE && isPlainAttributePath(xpath)) {
-        const QByteArray name = xpath.mid(1).toUtf8();
-        // Only attributes without a namespace, as the XPath name test without a prefix.
-        xmlAttrPtr attribute =
-            xmlHasNsProp(m_node, reinterpret_cast<const xmlChar *>(name.constData()), nullptr);
-        if (attribute && attribute->type == XML_ATTRIBUTE_NODE)
-            return QList<XMLNode>{XMLNode(m_document, reinterpret_cast<xmlNodePtr>(attribute))};
-        return QList<XMLNode>();
+    if (m_node->type == XML_ELEMENT_NODE && isPlainPath(xpath)) {
+        const PlainNodes found = plainPathNodes(m_node, xpath);
+        QList<XMLNode> nodes;
+        nodes.reserve(found.size());
+        for (xmlNodePtr node : found)
+            nodes.append(XMLNode(m_document, node));
+        return nodes;
     }
     xmlXPathObjectPtr object = nullptr;
     {

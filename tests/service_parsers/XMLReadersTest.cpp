@@ -100,6 +100,33 @@ TEST(XMLDocumentTest, XPathSelectsInDocumentOrderWithUnionsAndReportsBadExpressi
     EXPECT_EQ(ns.nodeForXPath("/R/B").value().stringForXPath("@id"), QVariant("2"));
 }
 
+// Plain relative paths are answered without the XPath engine; "./" in front sends the same
+// path to the engine, which must select the same nodes in the same order.
+TEST(XMLDocumentTest, PlainRelativePathsSelectAsTheXPathEngine)
+{
+    auto doc = parseXml(R"(<R xmlns:p="urn:x"><T a="1" p:b="2">
+        <A n="a1"><B>1</B><!-- c --><B>2</B><B-2.x>d</B-2.x></A>
+        <p:A n="ns"><B>no</B></p:A>
+        <A n="a2"><B>3</B><C xmlns="urn:d"><B>default ns</B></C><C><B>4</B></C></A>
+        <D><![CDATA[text]]></D><_u>u</_u></T></R>)");
+    const XMLNode title = doc.nodeForXPath("/R/T").value();
+    const auto described = [&](const QString &path) {
+        QStringList seen;
+        const auto nodes = title.nodesForXPath(path);
+        for (const XMLNode &node : nodes.value())
+            seen << node.name() + QLatin1Char('=') + node.stringValue();
+        return seen;
+    };
+    for (const char *path : {"A", "A/B", "A/@n", "A/C/B", "@a", "@b", "B-2.x", "A/B-2.x", "D", "_u", "A/Z",
+                             "Z/B", "@z", "A/B/@n"}) {
+        SCOPED_TRACE(path);
+        const QString plain = QString::fromLatin1(path);
+        EXPECT_EQ(described(plain), described(QStringLiteral("./") + plain));
+    }
+    EXPECT_EQ(described(QStringLiteral("A/B")), QStringList({"B=1", "B=2", "B=3"}));
+    EXPECT_EQ(described(QStringLiteral("A/C/B")), QStringList({"B=4"}));
+}
+
 TEST(XMLDocumentTest, NodesOutliveTheirDocument)
 {
     XMLNode node;

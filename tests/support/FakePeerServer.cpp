@@ -1,8 +1,10 @@
 #include "FakePeerServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -74,7 +76,13 @@ public:
 
     using httplib::Stream::write;
 
-    bool is_readable() const override { return waitFor(m_sock, POLLIN, m_readTimeout, m_server); }
+    bool is_readable() const override
+    {
+        return hasBuffered() || waitFor(m_sock, POLLIN, m_readTimeout, m_server);
+    }
+
+    // Bytes of the next request already read off the socket.
+    bool hasBuffered() const { return m_bufferStart < m_bufferEnd; }
 
     // A dropped connection accepts no bytes, so httplib gives up on the reply before its
     // status line.
@@ -83,15 +91,26 @@ public:
         return !m_state.dropped && waitFor(m_sock, POLLOUT, m_writeTimeout, m_server);
     }
 
+    // httplib reads header lines a byte at a time: served from a buffer, as its own socket
+    // stream does, instead of a poll and a recv for each byte.
     ssize_t read(char *ptr, size_t size) override
     {
-        if (!is_readable())
-            return -1;
-        ssize_t n;
-        do {
-            n = ::recv(m_sock, ptr, size, 0);
-        } while (n < 0 && errno == EINTR);
-        return n;
+        if (!hasBuffered()) {
+            if (!is_readable())
+                return -1;
+            ssize_t n;
+            do {
+                n = ::recv(m_sock, m_buffer, sizeof m_buffer, 0);
+            } while (n < 0 && errno == EINTR);
+            if (n <= 0)
+                return n;
+            m_bufferStart = 0;
+            m_bufferEnd = size_t(n);
+        }
+        const size_t n = std::min(size, m_bufferEnd - m_bufferStart);
+        std::memcpy(ptr, m_buffer + m_bufferStart, n);
+        m_bufferStart += n;
+        return ssize_t(n);
     }
 
     ssize_t write(const char *ptr, size_t size) override
@@ -129,6 +148,9 @@ private:
     const ConnectionState &m_state;
     milliseconds m_readTimeout;
     milliseconds m_writeTimeout;
+    char m_buffer[4096];
+    size_t m_bufferStart = 0;
+    size_t m_bufferEnd = 0;
 };
 
 } // namespace
@@ -154,7 +176,7 @@ bool FakePeerServer::process_and_close_socket(socket_t sock)
 
     bool ok = true;
     for (size_t remaining = keep_alive_max_count_; remaining > 0 && !state.dropped; --remaining) {
-        if (!waitFor(sock, POLLIN, idleTimeout, *this))
+        if (!stream.hasBuffered() && !waitFor(sock, POLLIN, idleTimeout, *this))
             break;
         bool closed = false;
         ok = process_request(stream, remaining == 1, closed, nullptr);

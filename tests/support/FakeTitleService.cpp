@@ -642,9 +642,22 @@ void FakeTitleService::clearBackdrops(const QString &id)
 
 const Node *FakeTitleService::find(const QList<Node> &pool, const QString &id) const
 {
+    const QString idName = QStringLiteral("ID");
+    PoolIndex &index = m_poolIndexes[&pool];
+    if (index.size != pool.size()) {
+        // Inserting from the end keeps the first of titles that share an id.
+        index.at.clear();
+        for (qsizetype i = pool.size() - 1; i >= 0; --i)
+            index.at.insert(pool[i].attribute(idName), i);
+        index.size = pool.size();
+    }
+    if (const auto at = index.at.constFind(id); at != index.at.constEnd() && pool[*at].attribute(idName) == id)
+        return &pool[*at];
     for (const Node &node : pool)
-        if (node.attribute(QStringLiteral("ID")) == id)
+        if (node.attribute(idName) == id) {
+            index.size = -1;
             return &node;
+        }
     return nullptr;
 }
 

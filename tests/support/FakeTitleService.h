@@ -365,6 +365,7 @@ private:
     FakeResponse add(const QString &username, const QString &kind, const QString &id);
     FakeResponse remove(const QString &username, const QString &kind, const QString &id);
     Node listEntry(const Node &title, const QString &username, const QString &kind) const;
+    // The first title of the pool with the id; called with m_mutex held.
     const Node *find(const QList<Node> &pool, const QString &id) const;
     QDateTime touch(Account &account);
     std::optional<FakeResponse> dispatchRecordCommand(const QString &command, const RecordedRequest &request,
@@ -448,6 +449,14 @@ private:
     QList<Node> m_movies;
     QList<Node> m_series;
     QList<Node> m_persons;
+    // Where find met each id of a pool, so a request costs no scan of a large catalogue. Made
+    // again once the pool's size changes; a place that no longer holds its id falls back to a
+    // scan, so titles changed in place are still found.
+    struct PoolIndex {
+        qsizetype size = -1;
+        QHash<QString, qsizetype> at;
+    };
+    mutable QHash<const QList<Node> *, PoolIndex> m_poolIndexes;
     QMap<QString, Account> m_accounts;
     QSet<QString> m_issuedTokens;
     QStringList m_commandLog;
