@@ -449,8 +449,9 @@ TEST_F(IncrementalListTest, ThousandsOfTitlesReadTheOtherSortsExtraFieldsAhead)
             sortBy(sortType);
             const auto items = rebuild();
             // Only the few series and movies, which the switch reads itself.
-            if (edit.isEmpty())
+            if (edit.isEmpty()) {
                 EXPECT_LT(db().collectionList().rowsRead() - readBefore, 100);
+            }
             ASSERT_EQ(described(items), described(freshList()));
             ASSERT_EQ(recordValues(items), recordValues(freshList()));
         }
