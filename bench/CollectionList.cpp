@@ -16,6 +16,7 @@
 #include "generator/CatalogueGenerator.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SettingsStore.h"
 #include "settings/UserDefaultsManager.h"
@@ -519,7 +520,7 @@ int main(int argc, char *argv[])
         return QStringLiteral("%1.%2").arg(qint64(now.tv_sec)).arg(qint64(now.tv_nsec), 9, 10, QLatin1Char('0'));
     };
     // "profile-first-switch" and a sort type: the first switch to it with the title rows held, as
-    // after the sorts before it in the loop below, over and over. A write on another connection
+    // after the sorts before it in the loop below (what is read ahead read), over and over. A write on another connection
     // drops every held row (the title rows come back as they were, with what was kept with
     // them); an edit to one title then clears what was dropped, so the sort's extra fields are
     // read afresh each time.
@@ -543,6 +544,9 @@ int main(int argc, char *argv[])
                              nullptr, nullptr, nullptr);
             });
             timedRebuild(db);
+            // As a person looks at the list before switching: what is read ahead once it is shown
+            // is read, as in the loop below.
+            db.collectionList().reloadQueue().waitUntilAllOperationsAreFinished();
             defaults.setCollectionSortByType(std::atoll(argv[3]));
             double cpu = 0;
             const QString at = stamp();

@@ -263,6 +263,7 @@ void CollectionList::reload(std::function<void()> completion)
         list->publish(items, request, holder->lock());
         if (saving)
             CollectionListStoredList::keepArrangement(*list, *saving, *items, request, stamp);
+        list->readSortExtrasAhead(request, *holder);
     });
     *holder = runner;
     runner->setName(QStringLiteral("collection list rebuild"));
@@ -429,9 +430,12 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
         // that reads its order from the held one's row keeps its place, unread.
         RowKeeper source(orderColumns);
         RowKeeper sectionSource(sectionColumns);
+        // An order by the title alone: makeRecords told it for each title.
+        const bool byTitle = orderColumns == CollectionListArrangement::titleColumns();
         std::vector<Retitled> retitled;
         for (const ChangedTitle &title : changed) {
             const bool same = sameArrangement ? source.sameColumns(*title.before, *title.now)
+                : byTitle                     ? title.sameTitleKeeper
                                               : source.of(title.before) == source.of(title.now);
             if (!same || columns.isEmpty())
                 continue;
@@ -470,9 +474,8 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
         for (size_t index = 0; index < heldIndex.size(); ++index)
             if (heldIndex[index] >= 0)
                 titlePlaces.kept[size_t(heldIndex[index])] = held->titlePlaces.kept[index];
-        RowKeeper titleSource(CollectionListArrangement::titleColumns());
         for (const ChangedTitle &title : changed)
-            if (titleSource.of(title.before) == titleSource.of(title.now))
+            if (title.sameTitleKeeper)
                 titlePlaces.kept[title.index] = held->titlePlaces.kept[title.heldIndex];
     }
     CollectionListArrangement::sortRecords(records, sorting, ascending, &rows,

@@ -121,18 +121,26 @@ private:
     void fetchTable(const std::optional<CatalogueQuery> &query, Fetched &fetched);
     void fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched);
     // A held title listed again with a changed row (with its record when the row was read again
-    // in part, else a new one): its index in the held list and in the new one, both rows.
+    // in part, else a new one): its index in the held list and in the new one, both rows, and
+    // whether one row keeps what both make of the title's columns (its place by title), told
+    // while the new row is at hand rather than in a pass over every row again.
     struct ChangedTitle {
         quint32 heldIndex = 0;
         quint32 index = 0;
         const RecordRow *before = nullptr;
         const RecordRow *now = nullptr;
+        bool sameTitleKeeper = false;
     };
     // Makes the fetched rows' records, taking over those of `held` whose rows are unchanged or
     // read again in part; `heldIndex` gets, per held title taken over unchanged, its index in the
     // new list or -1, and `changed` the other titles listed by both.
     static void makeRecords(std::vector<Fetched> &tables, const Held *held, const Request &request,
                             std::vector<qint32> &heldIndex, std::vector<ChangedTitle> &changed);
+    // After a list of many titles is shown, reads the extra fields of the other sorts that have
+    // them (directors, groups) for its titles, a part at a time, so that a first switch to such
+    // a sort sorts held rows instead of reading them; stops at a newer request
+    // (CollectionListReadAhead.cpp).
+    void readSortExtrasAhead(const Request &request, const std::weak_ptr<platform::Operation> &operation);
     static void postItemsDidChange();
     // `stored`: the list shown from the stored arrangement, which neither ends the loading nor
     // calls the completion.

@@ -1,8 +1,10 @@
 #include "database/CollectionList.h"
 
+#include "database/CollectionListArrangement.h"
 #include "database/CollectionListHeld.h"
 #include "database/CollectionRowCache.h"
 #include "database/RecordRow.h"
+#include "database/RowKeeper.h"
 #include "model/CollectionItem.h"
 
 #include <QString>
@@ -118,6 +120,10 @@ void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held
     qint32 heldOffset = 0;
     ReadAgain readAgain;
     RecordRowOf recordRow;
+    RowKeeper titleKeeper(CollectionListArrangement::titleColumns());
+    const auto changedTitle = [&](size_t heldAt, size_t at, const RecordRow *before, const RecordRow *now) {
+        changed.push_back({quint32(heldAt), quint32(at), before, now, titleKeeper.of(before) == titleKeeper.of(now)});
+    };
     for (size_t t = 0; t < fetched.size(); ++t) {
         Fetched &table = fetched[t];
         const Fetched *before = held && t < held->tables.size() ? &held->tables[t] : nullptr;
@@ -170,13 +176,13 @@ void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held
                 table.records.push_back(*kept);
                 table.recordRows.push_back(keptRow);
                 if (!unchanged)
-                    changed.push_back({quint32(heldOffset) + quint32(j), quint32(offset) + quint32(i), before->rows[j].get(), row.get()});
+                    changedTitle(size_t(heldOffset) + j, size_t(offset) + i, before->rows[j].get(), row.get());
                 else
                     heldIndex[size_t(heldOffset) + j] = offset + qint32(i);
                 continue;
             }
             if (listed)
-                changed.push_back({quint32(heldOffset) + quint32(j), quint32(offset) + quint32(i), before->rows[j].get(), row.get()});
+                changedTitle(size_t(heldOffset) + j, size_t(offset) + i, before->rows[j].get(), row.get());
             CollectionItemPtr record = CollectionItem::makeRecordOfClass(recordClass);
             const CollectionRowCache::Row &own = recordRow(row);
             record->setRow(own);

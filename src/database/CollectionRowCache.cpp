@@ -84,6 +84,7 @@ CollectionRowCache::Entry &CollectionRowCache::entryFor(const QString &rowsSql, 
     entry.ownTableJoined = fields.join(QLatin1Char('\n')).contains(ownRead)
         || (fromStart >= 0 ? query.rowsFrom.mid(fromStart + query.rowsTable.size()) : query.rowsFrom).contains(ownRead);
     entry.reader = std::make_shared<const TitleRowsReader>(query.rowsTable, fields, query.rowsFrom);
+    entry.layouts = std::make_shared<ReadLayouts>();
     entry.rowsTable = query.rowsTable;
     entry.fields = fields;
     entry.from = query.rowsFrom;
@@ -193,7 +194,7 @@ void CollectionRowCache::clear()
 
 bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRowsReader &rowsReader,
                                      const std::vector<qint64> &missing, FetchedRows &rows, const Row *bases,
-                                     const QHash<qint64, Row> *previous)
+                                     const QHash<qint64, Row> *previous, ReadLayouts *readLayouts)
 {
     const TitleRowsReader::StatementFor onCatalogue = [&manager](const QString &sql) { return manager.cachedStatement(sql); };
     const auto onReader = [](Reader *reader) {
@@ -252,7 +253,8 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
     // connection, which belongs to the fetching thread.
     const auto takeParts = [&](Reader *reader, bool onCatalogueToo) {
         CatalogueProcessSettings::adviseHugePagesForThisThread();
-        TitleRowsReader::Layouts layouts;
+        TitleRowsReader::Layouts own;
+        TitleRowsReader::Layouts &layouts = readLayouts ? readLayouts->perThread[onCatalogueToo ? 0 : 1] : own;
         for (size_t part; (part = turns->next.fetch_add(1)) < parts;) {
             const size_t from = part * kPart;
             const size_t count = std::min(kPart, missing.size() - from);
@@ -358,7 +360,7 @@ void CollectionRowCache::keep(FetchedRows &rows, Entry &entry, const std::vector
 bool CollectionRowCache::fetchMissing(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &entry)
 {
     FetchedRows rows;
-    if (!readMissing(manager, *entry.reader, missing, rows, {}, previousRows(entry.rowsSql)))
+    if (!readMissing(manager, *entry.reader, missing, rows, {}, previousRows(entry.rowsSql), entry.layouts.get()))
         return false;
     keep(rows, entry);
     return true;
@@ -429,7 +431,7 @@ bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vect
     // values, places) serves. The held rows come as found before, in the titles' order: looked
     // up again by rowid on both threads they cost a first switch a tenth of its time.
     FetchedRows rows;
-    if (!readMissing(manager, *entry.reader, missing, rows, bases.data(), previousRows(entry.rowsSql)))
+    if (!readMissing(manager, *entry.reader, missing, rows, bases.data(), previousRows(entry.rowsSql), entry.layouts.get()))
         return false;
     keep(rows, entry, &rowIds, &ordered);
     return true;
@@ -551,6 +553,24 @@ bool CollectionRowCache::fetchSince(VOVovazuduZeridav &manager, const CatalogueQ
         return false;
     rowIds.insert(rowIds.end(), kept.begin(), kept.end());
     return true;
+}
+
+void CollectionRowCache::readAhead(VOVovazuduZeridav &manager, const CatalogueQuery &query, const std::vector<qint64> &rowIds)
+{
+    if (query.idsSql.isEmpty() || query.rowsSql.isEmpty())
+        return;
+    std::lock_guard lock(m_mutex);
+    std::vector<Row> rows;
+    // A title the statement no longer lists (removed since) is simply not kept.
+    if (followNow(manager))
+        rowsOf(manager, query, rowIds, rows);
+}
+
+size_t CollectionRowCache::heldRowCount(const QString &rowsSql)
+{
+    std::lock_guard lock(m_mutex);
+    const auto entry = std::find_if(m_entries.cbegin(), m_entries.cend(), [&rowsSql](const Entry &e) { return e.rowsSql == rowsSql; });
+    return entry == m_entries.cend() ? 0 : size_t(entry->rows.size());
 }
 
 bool CollectionRowCache::rowsOf(VOVovazuduZeridav &manager, const CatalogueQuery &query, const std::vector<qint64> &rowIds,

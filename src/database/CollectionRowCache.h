@@ -54,6 +54,12 @@ public:
     // the changes since are not known or a statement failed. Only inside a statement block.
     bool fetchSince(VOVovazuduZeridav &manager, const CatalogueQuery &query, quint64 since, std::vector<qint64> kept,
                     std::vector<Row> &rows, std::vector<qint64> &rowIds);
+    // Reads and keeps the rows of `query` of the titles `rowIds` (ascending) that are not held,
+    // for a list that may soon want them (another sort's extra fields). Only inside a statement
+    // block.
+    void readAhead(VOVovazuduZeridav &manager, const CatalogueQuery &query, const std::vector<qint64> &rowIds);
+    // How many rows of the rows statement `rowsSql` are held.
+    size_t heldRowCount(const QString &rowsSql);
     void clear();
     // Moves on with every change fetch() sees: rows fetched at one generation are still the
     // catalogue's while it stays. 0 when the catalogue cannot tell. Only inside a statement block.
@@ -69,6 +75,10 @@ private:
         qint64 schemaVersion = -1;
         bool operator==(const Stamp &) const = default;
     };
+    // The layouts of the rows an entry's reader made, one set per reading thread, kept across
+    // reads: rows read in many parts (read ahead, or after edits) then share a few layouts, and
+    // what is worked out once per layout (the columns a sort reads) stays a handful of checks.
+    struct ReadLayouts;
     struct Entry {
         QString rowsSql;
         // The title table whose rows alone the fields read (disc, movie, series: 0, 1, 2), or
@@ -77,6 +87,7 @@ private:
         // Reads the entry's rows: every field, or for an entry of extra fields the rowid and
         // those.
         std::shared_ptr<const TitleRowsReader> reader;
+        std::shared_ptr<ReadLayouts> layouts; // of `reader`'s rows
         QHash<qint64, Row> rows;
         // The statement's parts, which rows read again in part need.
         QString rowsTable;
@@ -173,9 +184,11 @@ private:
     Entry &entryFor(const QString &rowsSql, const CatalogueQuery &query, const QStringList &fields);
     // Reads the rows of `missing` titles (ascending), on two threads when there are many, each
     // equal to one of `previous` as that one, through `bases` when given (one per title, see
-    // TitleRowsReader::read); false when a statement failed.
+    // TitleRowsReader::read), in `layouts` when given (those of `rowsReader`); false when a
+    // statement failed.
     bool readMissing(VOVovazuduZeridav &manager, const TitleRowsReader &rowsReader, const std::vector<qint64> &missing,
-                     FetchedRows &rows, const Row *bases = nullptr, const QHash<qint64, Row> *previous = nullptr);
+                     FetchedRows &rows, const Row *bases = nullptr, const QHash<qint64, Row> *previous = nullptr,
+                     ReadLayouts *layouts = nullptr);
     // Moves the rows into the entry; with `ordered`, each empty place first gets the row of its
     // title in `rowIds` (one per place), so that the caller need not look them up again.
     void keep(FetchedRows &rows, Entry &entry, const std::vector<qint64> *rowIds = nullptr, std::vector<Row> *ordered = nullptr);

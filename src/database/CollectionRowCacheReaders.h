@@ -1,11 +1,13 @@
 #pragma once
 
 // The row cache's own reader connections, which read list rows beside the catalogue's
-// connection, and the connected groups one of them reads ahead.
+// connection, the layouts of the rows they read, and the connected groups one of them reads
+// ahead.
 
 #include "database/CollectionRowCache.h"
 #include "database/ConnectedGroups.h"
 #include "database/StatementCache.h"
+#include "database/TitleRowsReader.h"
 
 #include <condition_variable>
 #include <memory>
@@ -22,6 +24,9 @@ struct CollectionRowCache::Reader {
         statements.reset();
         sqlite3_close_v2(db);
     }
+};
+struct CollectionRowCache::ReadLayouts {
+    TitleRowsReader::Layouts perThread[2]; // the fetching thread's, the helper's
 };
 struct CollectionRowCache::GroupsAhead {
     Stamp stamp;

@@ -230,10 +230,14 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
     auto &onBase = kept.onBase;
     const auto layoutOnBase = [&](const RecordRow &base) -> const std::shared_ptr<const RecordRow::Layout> & {
         for (const auto &[baseLayout, joined] : onBase)
-            if (baseLayout == base.layout().get())
+            if (baseLayout.get() == base.layout().get())
                 return joined;
+        // Held rows read again get layouts of their own: those of rows long gone are let go.
+        constexpr size_t kKept = 8;
+        if (onBase.size() >= kKept)
+            onBase.erase(onBase.begin());
         auto joined = std::make_shared<const RecordRow::Layout>(base.layout()->names() + layout->names().mid(firstKept));
-        return onBase.emplace_back(base.layout().get(), std::move(joined)).second;
+        return onBase.emplace_back(base.layout(), std::move(joined)).second;
     };
     bool ok = true;
     rows.reserve(rows.size() + count);

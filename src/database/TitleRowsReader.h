@@ -33,8 +33,9 @@ public:
     // parts share them.
     struct Layouts {
         std::shared_ptr<const RecordRow::Layout> own;
-        // Per layout of the held rows, that of the rows read through them.
-        std::vector<std::pair<const RecordRow::Layout *, std::shared_ptr<const RecordRow::Layout>>> onBase;
+        // Per layout of the held rows (kept alive, so that no other takes its address), that of
+        // the rows read through them; the few most recent.
+        std::vector<std::pair<std::shared_ptr<const RecordRow::Layout>, std::shared_ptr<const RecordRow::Layout>>> onBase;
     };
 
     // Appends the rows of the ascending `ids`; false when a statement failed. With `bases` (one

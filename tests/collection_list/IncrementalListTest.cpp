@@ -4,6 +4,7 @@
 #include "database/RecordRow.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/OperationQueue.h"
 #include "settings/GroupConfiguration.h"
 #include "settings/ListViewSettings.h"
 #include "settings/TitleDefaultsSettings.h"
@@ -408,6 +409,52 @@ TEST_F(IncrementalListTest, ASwitchAfterAnEditReadsOnlyTheEditedTitles)
         const auto items = rebuild();
         EXPECT_EQ(db().collectionList().rowsRead() - before, c.rowsRead);
         EXPECT_EQ(described(items), described(freshList()));
+    }
+}
+
+// A list of thousands of titles reads the extra fields of the other sorts ahead once it is shown:
+// a first switch to such a sort then reads none of those titles, and what it lists is what a fresh list lists,
+// also after edits made between the reading ahead and the switch (a director renamed, a disc
+// moved to another movie, a title removed).
+TEST_F(IncrementalListTest, ThousandsOfTitlesReadTheOtherSortsExtraFieldsAhead)
+{
+    sql(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 5000) "
+                       "insert into disc_items (id_on_server, title, movie_item_id_on_server) "
+                       "select 'K' || i, 'Many ' || i, case i % 3 when 0 then 'M1' when 1 then 'M2' end from n"));
+    sql(QStringLiteral("insert into persons (name, type, disc_item_id) select 'Director ' || (rowid % 40), 2, rowid "
+                       "from disc_items where id_on_server like 'K%' and rowid % 5 > 0"));
+    const QString groupNamed = QStringLiteral("(select rowid from groups where name_internal = '%1')");
+    sql(QStringLiteral("update movie_items set _group_id = %1 where id_on_server = 'M1'").arg(groupNamed.arg(QStringLiteral("WishList"))));
+    const auto shownAndReadAhead = [] {
+        const auto items = rebuild();
+        db().collectionList().reloadQueue().waitUntilAllOperationsAreFinished();
+        return items;
+    };
+    const QString edits[] = {
+        QString(),
+        QStringLiteral("update persons set name = 'Renamed' where rowid = (select min(rowid) from persons where type = 2)"),
+        QStringLiteral("update disc_items set movie_item_id_on_server = 'M1' where id_on_server = 'K2'"),
+        QStringLiteral("delete from disc_items where id_on_server = 'K4'"),
+    };
+    for (const QString &edit : edits) {
+        for (const qint64 sortType : {qint64(11), qint64(13)}) {
+            SCOPED_TRACE(QStringLiteral("%1, then sort %2").arg(edit).arg(sortType).toStdString());
+            sortBy(0);
+            shownAndReadAhead();
+            if (!edit.isEmpty()) {
+                sql(edit);
+                shownAndReadAhead();
+            }
+            const qint64 readBefore = db().collectionList().rowsRead();
+            sortBy(sortType);
+            const auto items = rebuild();
+            // Only the few series and movies, which the switch reads itself.
+            if (edit.isEmpty()) {
+                EXPECT_LT(db().collectionList().rowsRead() - readBefore, 100);
+            }
+            ASSERT_EQ(described(items), described(freshList()));
+            ASSERT_EQ(recordValues(items), recordValues(freshList()));
+        }
     }
 }
 
