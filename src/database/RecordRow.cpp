@@ -69,6 +69,43 @@ bool RecordRow::sameValues(const RecordRow &other) const
     return true;
 }
 
+bool RecordRow::Layout::sameNames(const Layout &other) const
+{
+    return m_sorted.size() == other.m_sorted.size()
+        && std::equal(m_sorted.cbegin(), m_sorted.cend(), other.m_sorted.cbegin(),
+                      [](const auto &a, const auto &b) { return a.first == b.first; });
+}
+
+bool RecordRow::sameValuesByName(const RecordRow &other) const
+{
+    const auto &names = m_layout->m_sorted;
+    const auto &otherNames = other.m_layout->m_sorted;
+    for (size_t n = 0; n < names.size(); ++n)
+        if (!sameCell(names[n].second, other, otherNames[n].second))
+            return false;
+    return true;
+}
+
+bool RecordRow::sameCell(int column, const RecordRow &other, int otherColumn) const
+{
+    if (column < m_baseColumns)
+        return m_base->sameCell(column, other, otherColumn);
+    if (otherColumn < other.m_baseColumns)
+        return other.m_base->sameCell(otherColumn, *this, column);
+    const int own = column - m_baseColumns;
+    const int otherOwn = otherColumn - other.m_baseColumns;
+    const Kind kind = own < m_columns ? kindOf(own) : Null;
+    if (kind != (otherOwn < other.m_columns ? other.kindOf(otherOwn) : Null))
+        return false;
+    if (kind == Null)
+        return true;
+    if (kind != Text)
+        return wideValue(own, kind) == other.wideValue(otherOwn, kind);
+    const auto [at, size] = textAt(own);
+    const auto [otherAt, otherSize] = other.textAt(otherOwn);
+    return size == otherSize && (size == 0 || std::memcmp(texts() + at, other.texts() + otherAt, size) == 0);
+}
+
 static_assert(sizeof(void *) != 8 || sizeof(RecordRow) <= 72, "a list holds hundreds of thousands of rows");
 
 RecordRow::RecordRow(std::shared_ptr<const Layout> layout) : m_layout(std::move(layout))
