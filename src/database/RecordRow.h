@@ -157,9 +157,8 @@ private:
     // The most text whose places and sizes fit in 16 bits each.
     static constexpr qsizetype kNarrowTextBytes = 0xffff;
     QVariant cellValue(int column) const;
-    // Whether a column (read through the base when it is one of its) holds the same value as a
-    // column of `other`.
-    bool sameCell(int column, const RecordRow &other, int otherColumn) const;
+    // The value of an own column whose first slot is `slot`, as wideValue gives it.
+    quint64 valueAtSlot(int slot, Kind kind) const;
     Kind kindOf(int ownColumn) const;
     // The first slot of an own column that is not null: slots are four bytes, a real takes two,
     // and in a wide row every value does.
