@@ -100,26 +100,43 @@ void CollectionRowCache::keepAsPrevious(Entry &&entry)
 namespace {
 
 // Whether a row read again is the held-back one: its very object, or the same values under an
-// equal layout. Rows of one statement share a layout, so each pair of layouts is compared once.
+// equal layout, or under the same names. A row renamed in part (a genre renamed) reads its new
+// names in columns of its own: read again whole (a change no title can be found for), it is still
+// the held one, and its title keeps its record, place and kept values rather than being made
+// again beside the list shown. Rows of one statement share a layout, so each pair of layouts is
+// compared once.
 class SameAsPrevious {
 public:
     bool operator()(const RecordRow &previous, const RecordRow &row)
     {
-        return &previous == &row || (sameLayout(previous, row) && previous.sameValues(row));
+        if (&previous == &row)
+            return true;
+        switch (layouts(previous, row)) {
+        case Layouts::equal:
+            return previous.sameValues(row);
+        case Layouts::sameNames:
+            return previous.sameValuesByName(row);
+        case Layouts::other:
+            break;
+        }
+        return false;
     }
 
 private:
-    bool sameLayout(const RecordRow &a, const RecordRow &b)
+    enum class Layouts : char { equal, sameNames, other };
+    Layouts layouts(const RecordRow &a, const RecordRow &b)
     {
         const std::pair<const void *, const void *> key{a.layout().get(), b.layout().get()};
-        for (const auto &[pair, same] : m_known)
+        for (const auto &[pair, known] : m_known)
             if (pair == key)
-                return same;
-        const bool same = *a.layout() == *b.layout();
-        m_known.emplace_back(key, same);
-        return same;
+                return known;
+        const Layouts known = *a.layout() == *b.layout()      ? Layouts::equal
+            : a.layout()->sameNames(*b.layout()) ? Layouts::sameNames
+                                                 : Layouts::other;
+        m_known.emplace_back(key, known);
+        return known;
     }
-    std::vector<std::pair<std::pair<const void *, const void *>, bool>> m_known;
+    std::vector<std::pair<std::pair<const void *, const void *>, Layouts>> m_known;
 };
 
 } // namespace

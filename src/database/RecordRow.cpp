@@ -69,6 +69,70 @@ bool RecordRow::sameValues(const RecordRow &other) const
     return true;
 }
 
+bool RecordRow::Layout::sameNames(const Layout &other) const
+{
+    return m_sorted.size() == other.m_sorted.size()
+        && std::equal(m_sorted.cbegin(), m_sorted.cend(), other.m_sorted.cbegin(),
+                      [](const auto &a, const auto &b) { return a.first == b.first; });
+}
+
+bool RecordRow::sameValuesByName(const RecordRow &other) const
+{
+    // The first slot of each own column of the rows met, worked out in one pass per row: found
+    // column by column, each would count the slots of every column before it.
+    thread_local std::vector<std::pair<const RecordRow *, std::vector<int>>> slotsOf;
+    size_t used = 0;
+    const auto slots = [&used](const RecordRow &row) -> const std::vector<int> & {
+        for (size_t i = 0; i < used; ++i)
+            if (slotsOf[i].first == &row)
+                return slotsOf[i].second;
+        if (used == slotsOf.size())
+            slotsOf.emplace_back();
+        auto &[known, at] = slotsOf[used++];
+        known = &row;
+        at.resize(size_t(row.m_columns));
+        for (int c = 0, slot = 0; c < row.m_columns; ++c) {
+            at[size_t(c)] = slot;
+            const Kind kind = row.kindOf(c);
+            slot += kind == Null ? 0 : (row.m_wide || kind == Real) ? 2 : 1;
+        }
+        return at;
+    };
+    struct Cell {
+        const RecordRow *row = nullptr;
+        Kind kind = Null;
+        quint64 value = 0;
+    };
+    const auto cellOf = [&slots](const RecordRow &start, int column) {
+        const RecordRow *row = &start;
+        while (column < row->m_baseColumns)
+            row = row->m_base.get();
+        const int own = column - row->m_baseColumns;
+        Cell cell{row};
+        if (own < row->m_columns && (cell.kind = row->kindOf(own)) != Null)
+            cell.value = row->valueAtSlot(slots(*row)[size_t(own)], cell.kind);
+        return cell;
+    };
+    const auto &names = m_layout->m_sorted;
+    const auto &otherNames = other.m_layout->m_sorted;
+    for (size_t n = 0; n < names.size(); ++n) {
+        const Cell a = cellOf(*this, names[n].second);
+        const Cell b = cellOf(other, otherNames[n].second);
+        if (a.kind != b.kind)
+            return false;
+        if (a.kind != Text) {
+            if (a.value != b.value)
+                return false;
+            continue;
+        }
+        const auto size = quint32(a.value >> 32);
+        if (size != quint32(b.value >> 32)
+            || (size > 0 && std::memcmp(a.row->texts() + quint32(a.value), b.row->texts() + quint32(b.value), size) != 0))
+            return false;
+    }
+    return true;
+}
+
 static_assert(sizeof(void *) != 8 || sizeof(RecordRow) <= 72, "a list holds hundreds of thousands of rows");
 
 RecordRow::RecordRow(std::shared_ptr<const Layout> layout) : m_layout(std::move(layout))
@@ -305,7 +369,12 @@ int RecordRow::slotIndex(int ownColumn) const
 
 quint64 RecordRow::wideValue(int ownColumn, Kind kind) const
 {
-    const quint32 *slot = slots() + slotIndex(ownColumn);
+    return valueAtSlot(slotIndex(ownColumn), kind);
+}
+
+quint64 RecordRow::valueAtSlot(int slotAt, Kind kind) const
+{
+    const quint32 *slot = slots() + slotAt;
     quint64 value = 0;
     if (m_wide || kind == Real) {
         std::memcpy(&value, slot, sizeof value);

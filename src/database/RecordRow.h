@@ -36,6 +36,9 @@ public:
         {
             return m_columnCount == other.m_columnCount && m_sorted == other.m_sorted;
         }
+        // The same names, each maybe reading another column (a row renamed in part over the row
+        // it was read from, and the same title read whole).
+        bool sameNames(const Layout &other) const;
 
     private:
         friend class RecordRow;
@@ -116,6 +119,9 @@ public:
     const std::shared_ptr<const Layout> &layout() const { return m_layout; }
     // The same value in every column, to the bit (the caller compares the layouts).
     bool sameValues(const RecordRow &other) const;
+    // The same value under every name, to the bit, for a row whose layout has the same names
+    // (the caller compares them) in other columns.
+    bool sameValuesByName(const RecordRow &other) const;
 
     // Text as a QString, numbers as qint64 or double, an absent name or a null column invalid.
     QVariant value(const QString &name) const;
@@ -151,6 +157,8 @@ private:
     // The most text whose places and sizes fit in 16 bits each.
     static constexpr qsizetype kNarrowTextBytes = 0xffff;
     QVariant cellValue(int column) const;
+    // The value of an own column whose first slot is `slot`, as wideValue gives it.
+    quint64 valueAtSlot(int slot, Kind kind) const;
     Kind kindOf(int ownColumn) const;
     // The first slot of an own column that is not null: slots are four bytes, a real takes two,
     // and in a wide row every value does.

@@ -756,6 +756,37 @@ TEST_F(IncrementalListTest, ARenamedGenreRenamesItsRecordsInPlace)
     }
 }
 
+// Titles renamed in part (a genre) and then read again whole, after a change no title can be
+// found for, are the rows held: the list keeps their records, under the title sort and under
+// the genre sort. Such a rebuild used to make every renamed title's record again beside the
+// list shown.
+TEST_F(IncrementalListTest, TitlesRenamedInPartAndReadAgainWholeKeepTheirRecords)
+{
+    for (const int round : {0, 1}) {
+        sortBy(round == 0 ? 0 : 9);
+        rebuild();
+        const QString renamed = QStringLiteral("Drama whole %1").arg(round);
+        sql(QStringLiteral("update genres set name = '%1' where name like 'Drama%'").arg(renamed));
+        const auto before = rebuild();
+        const std::map<QString, const CollectionItem *> held = recordsOf(before);
+        const auto renamedInPart = std::count_if(before->queue.cbegin(), before->queue.cend(), [&](const CollectionItemPtr &record) {
+            const auto row = record->row();
+            return row && row->base() && record->value(QStringLiteral("conc_genres")).toString().contains(renamed);
+        });
+        ASSERT_GE(renamedInPart, 3) << round;
+
+        sql(QStringLiteral("update region_codes set name = 'Region %1' where rowid = 1").arg(round));
+        const auto after = rebuild();
+        qsizetype madeAgain = 0;
+        for (const auto &[id, record] : recordsOf(after))
+            madeAgain += held.count(id) == 0 || held.at(id) != record;
+        EXPECT_EQ(madeAgain, 0) << round;
+        const auto fresh = freshList();
+        EXPECT_EQ(described(after), described(fresh));
+        EXPECT_EQ(shownGenres(after), shownGenres(fresh));
+    }
+}
+
 // Under the genre sort, a renamed genre's section is taken over under its new name, and the
 // queue with it while every section stands where it stood. Renames that move the section past
 // others, leave it in place, merge it into a genre its titles hold and part it again each list

@@ -209,6 +209,57 @@ TEST_F(RecordRowTest, RowsJoinedToAHeldRow)
     EXPECT_FALSE(sameDirector.sameColumns(row, *joined(held, "Cameron")));
 }
 
+// A row renamed in part reads its new names in columns of its own over the row it was read from;
+// read again whole, the same title has one column per name. They are the same row when every
+// name reads the same value, however narrow or wide either row is.
+TEST_F(RecordRowTest, RowsOfTheSameNamesCompareByName)
+{
+    const QStringList names{"rowid", "title", "conc_genres", "rating"};
+    const auto wholeLayout = std::make_shared<const RecordRow::Layout>(names);
+    const auto renamedLayout = std::make_shared<const RecordRow::Layout>(names + QStringList{"conc_genres"});
+    const auto whole = [&](const QVariantList &values) {
+        auto row = std::make_shared<RecordRow>(wholeLayout);
+        row->reserve(roomFor(values));
+        for (const QVariant &value : values)
+            appendValue(*row, value);
+        return row;
+    };
+    const auto held = whole({qint64(7), "Alien", "Drama", 2.5});
+    auto renamed = std::make_shared<RecordRow>(renamedLayout, held);
+    renamed->appendText("Thriller", 8);
+    ASSERT_TRUE(renamedLayout->sameNames(*wholeLayout));
+    ASSERT_FALSE(*renamedLayout == *wholeLayout);
+
+    struct Case {
+        const char *name;
+        QVariantList values;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same values", {qint64(7), "Alien", "Thriller", 2.5}, true},
+        {"the name before the rename", {qint64(7), "Alien", "Drama", 2.5}, false},
+        {"another value of the base row", {qint64(7), "Aliens", "Thriller", 2.5}, false},
+        {"an integer for a real", {qint64(7), "Alien", "Thriller", qint64(2)}, false},
+        {"a null for a text", {qint64(7), "Alien", QVariant(), 2.5}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto row = whole(c.values);
+        EXPECT_EQ(renamed->sameValuesByName(*row), c.same);
+        EXPECT_EQ(row->sameValuesByName(*renamed), c.same);
+    }
+    // A text past 16 bits of places makes a row wide: its renamed column stays narrow.
+    const QString longTitle(70000, QLatin1Char('a'));
+    auto renamedOverWide = std::make_shared<RecordRow>(renamedLayout, whole({qint64(7), longTitle, "Drama", 2.5}));
+    renamedOverWide->appendText("Thriller", 8);
+    EXPECT_TRUE(renamedOverWide->sameValuesByName(*whole({qint64(7), longTitle, "Thriller", 2.5})));
+    EXPECT_FALSE(renamedOverWide->sameValuesByName(*whole({qint64(7), QString(longTitle + QLatin1Char('b')), "Thriller", 2.5})));
+
+    EXPECT_FALSE(wholeLayout->sameNames(RecordRow::Layout(QStringList{"rowid", "title", "conc_genres"})));
+    EXPECT_FALSE(wholeLayout->sameNames(RecordRow::Layout(QStringList{"rowid", "title", "conc_genres", "_rating"})));
+    EXPECT_TRUE(wholeLayout->sameNames(RecordRow::Layout(QStringList{"rating", "conc_genres", "title", "rowid"})));
+}
+
 // A row keeps a few worked-out values; when a new one comes, the one asked for longest ago goes,
 // so a value every list asks for (the title's sort value) stays however many others come.
 TEST_F(RecordRowTest, KeptValuesDropTheLeastRecentlyUsed)
