@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QTimeZone>
 #include <QVariant>
 #include <algorithm>
 #include <array>
@@ -79,6 +80,17 @@ const QHash<QString, QStringList> &rowProperties()
 
 const QString groupsKey = QStringLiteral("conclusiveGroups");
 
+// Section keys of properties that read a column of the title's row, its table telling which one
+// (or, for a movie or series, giving the media type itself); only sections read them.
+const QHash<QString, QStringList> &sectionProperties()
+{
+    static const QHash<QString, QStringList> properties{
+        {QStringLiteral("type"), {QStringLiteral("disc_item_type_name"), QStringLiteral("_type")}},
+        {QStringLiteral("mediaType"), {QStringLiteral("media_type")}},
+    };
+    return properties;
+}
+
 // Where a held key's sections begin: no place text holds it.
 const QString sectionsMark = QStringLiteral("|sections|");
 
@@ -122,14 +134,23 @@ QString CollectionListArrangementParts::sectionRowContext(const QString &mode, c
 {
     if (mode == QLatin1String("title"))
         return rowContext("section", key, {});
-    // Stars of a rating hang on its number alone too; dates and watch times also on today.
+    // Stars of a rating hang on its number alone too, a month on the time zone as well; watch
+    // times also on today.
     static const QSet<QString> valueModes{QStringLiteral("value"), QStringLiteral("localized_value"),
                                           QStringLiteral("concat_values"), QStringLiteral("collection_num"),
-                                          QStringLiteral("time"), QStringLiteral("rating")};
-    if ((!key.startsWith(QLatin1String("data.")) && !rowProperties().contains(key)) || !valueModes.contains(mode))
+                                          QStringLiteral("time"), QStringLiteral("rating"), QStringLiteral("type"),
+                                          QStringLiteral("date")};
+    if ((!key.startsWith(QLatin1String("data.")) && !rowProperties().contains(key) && !sectionProperties().contains(key))
+        || !valueModes.contains(mode))
         return {};
     return QStringLiteral("section|") + mode + QLatin1Char('|') + key + QLatin1Char('|') + platform::preferredLanguage()
-        + QLatin1Char('|') + platform::Bundle::resourceDirectory();
+        + QLatin1Char('|') + platform::Bundle::resourceDirectory()
+        + (mode == QLatin1String("date") ? QLatin1Char('|') + QString::fromUtf8(QTimeZone::systemTimeZoneId()) : QString());
+}
+
+bool CollectionListArrangementParts::sectionKeptWithRow(const QString &mode, const QString &key)
+{
+    return !sectionProperties().contains(key) && mode != QLatin1String("date");
 }
 
 QString CollectionListArrangementParts::groupsRowContext(const QString &mode, const QString &key, const QVariantList &groupsInfo)
@@ -233,6 +254,8 @@ QStringList CollectionListArrangementParts::columnsRead(const QString &key)
     if (key == groupsKey)
         return {QStringLiteral("group_name"), QStringLiteral("conc_connected_items_groups")};
     if (const auto property = rowProperties().constFind(key); property != rowProperties().constEnd())
+        return *property;
+    if (const auto property = sectionProperties().constFind(key); property != sectionProperties().constEnd())
         return *property;
     return {key.mid(int(std::strlen("data.")))};
 }

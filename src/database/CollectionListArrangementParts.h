@@ -98,6 +98,11 @@ private:
 // (or a property made of the row's own fields) and the language names are localised in.
 QString sectionRowContext(const QString &mode, const QString &key);
 
+// Whether a row keeps the titles of such sections too: those of a title's type, media type or
+// month are few and as quickly made again, so only the list carries them (a row would keep a
+// block per title and sort).
+bool sectionKeptWithRow(const QString &mode, const QString &key);
+
 // Group sections hang on the row, the groups' localised names and the series-on-disc setting.
 // Only the names go in: the groups' counts change with most edits, which the titles never read.
 // Kept with the row only, not carried by the list (its held key does not name the groups).

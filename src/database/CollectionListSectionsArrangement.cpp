@@ -96,8 +96,10 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     const QString sectionKey = sorting.value(QStringLiteral("section-title-key")).toString();
     CollectionSections::Titler titler(mode, groupsInfo, QDateTime::currentDateTimeUtc());
     const QString listedContext = CollectionListArrangementParts::sectionRowContext(mode, sectionKey);
-    const RecordRow::Context sectionContext(listedContext.isEmpty() ? CollectionListArrangementParts::groupsRowContext(mode, sectionKey, groupsInfo)
-                                                                    : listedContext);
+    const RecordRow::Context sectionContext(
+        listedContext.isEmpty() ? CollectionListArrangementParts::groupsRowContext(mode, sectionKey, groupsInfo)
+        : CollectionListArrangementParts::sectionKeptWithRow(mode, sectionKey) ? listedContext
+                                                                         : QString());
     // Titles that hang on the row alone: those of the last list for its unchanged rows, and
     // handed back for the next one.
     const bool titlesHeld = held && !listedContext.isEmpty();

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -167,6 +169,23 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
         {"a title moves section", [](int round) { sql(QStringLiteral("update disc_items set title = 'Mid %1', _collection_num = %1 + 31 where id_on_server = 'V3'").arg(round)); }},
         {"a watched event", [](int round) { sql(QStringLiteral("insert into watched_events (date, disc_item_id) values (%1, (select rowid from disc_items where id_on_server = 'V5'))").arg(1600000000 + round)); }},
         {"a rating", [](int round) { sql(QStringLiteral("update disc_items set _rating = %1 where id_on_server = 'V8'").arg(9 - round)); }},
+        // Type and media type sections read a column the title's table names, or none.
+        {"a title gets a type and a media type", [](int round) {
+             sql(QStringLiteral("update disc_items set disc_item_type_id = %1, media_type = '%2' where id_on_server = 'V%3'")
+                     .arg(round % 3 + 1)
+                     .arg(round % 2 ? QStringLiteral("Anime") : QStringLiteral("TV Serie"))
+                     .arg(12 + round));
+         }},
+        {"a type renamed", [](int round) {
+             sql(QStringLiteral("update disc_item_types set name = name || ' %1' where rowid = (select disc_item_type_id from disc_items where id_on_server = 'D2')").arg(round));
+         }},
+        {"a series' type changes", [](int round) { sql(QStringLiteral("update serie_items set _type = 'Box %1' where id_on_server = 'S1'").arg(round)); }},
+        {"a title's media type cleared", [](int) { sql(QStringLiteral("update disc_items set media_type = null where id_on_server = 'D1'")); }},
+        {"a title's added and release dates move a month", [](int round) {
+             sql(QStringLiteral("update disc_items set _added_date = %1, release_date = %1 where id_on_server = 'V%2'")
+                     .arg(1500000000 + round * 2700000)
+                     .arg(14 + round));
+         }},
         {"a genre renamed", [](int round) { sql(QStringLiteral("update genres set name = 'Drama %1' where rowid = (select genre_id from items_genres limit 1)").arg(round)); }},
         // The titles that held the genre alone, renamed in all of them, hold two lists after.
         {"the genre renamed again as one of its titles gains another", [](int round) {
@@ -275,7 +294,7 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
                        " from disc_items where id_on_server like 'V%' and rowid % 5 = 0"));
     // Back to the first sort last: its kept values and places are found again after the rows
     // made room for the other sorts'.
-    const qint64 sortTypes[] = {0, 1, 2, 8, 9, 11, 0};
+    const qint64 sortTypes[] = {0, 1, 2, 6, 7, 8, 9, 11, 12, 15, 0};
     int round = 0;
     for (const qint64 sortType : sortTypes) {
         defaults.setCollectionSortByType(sortType);
@@ -294,6 +313,31 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
         ++round;
     }
     search(std::nullopt);
+}
+
+// Months are the local time's: a list under another time zone files a title added on the last
+// evening of a month (UTC) as a fresh list does, though no row changed.
+TEST_F(IncrementalListTest, DateSectionsFollowTheTimeZone)
+{
+    sql(QStringLiteral("update disc_items set _added_date = 1580513400 where id_on_server = 'V5'")); // 31 January 2020, 23:30 UTC
+    const QByteArray zone = qgetenv("TZ");
+    sortBy(7);
+    for (const char *tz : {"UTC", "Asia/Tokyo", "America/New_York", "UTC"}) {
+        SCOPED_TRACE(tz);
+        qputenv("TZ", tz);
+        tzset();
+        const auto held = rebuild();
+        EXPECT_EQ(described(held), described(freshList()));
+        const QString month = QLatin1String(std::strcmp(tz, "Asia/Tokyo") == 0 ? "February, 2020" : "January, 2020");
+        ASSERT_TRUE(held->sections.contains(month));
+        EXPECT_TRUE(std::any_of(held->sections.value(month).cbegin(), held->sections.value(month).cend(),
+                                [](const CollectionItemPtr &record) { return record->serviceId() == QLatin1String("V5"); }));
+    }
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
 }
 
 // After each edit, switches between the title sort and the sorts whose sections read extra fields

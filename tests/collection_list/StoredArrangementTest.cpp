@@ -116,8 +116,9 @@ protected:
 TEST_F(StoredArrangementTest, ALaterStartShowsTheStoredListAsTheRebuildMakesIt)
 {
     // Title both ways, collection number, running time, genres (a title in several sections, a
-    // sorted sequence) and countries (localised section titles).
-    const qint64 sortings[][2] = {{0, 0}, {0, 1}, {1, 0}, {4, 0}, {9, 1}, {14, 0}};
+    // sorted sequence), countries (localised section titles), types and media types (a column
+    // the title's table names, or none) and months.
+    const qint64 sortings[][2] = {{0, 0}, {0, 1}, {1, 0}, {4, 0}, {9, 1}, {14, 0}, {12, 1}, {15, 0}, {7, 0}};
     for (const auto &sorting : sortings) {
         SCOPED_TRACE(QStringLiteral("sort type %1 direction %2").arg(sorting[0]).arg(sorting[1]).toStdString());
         restart();
