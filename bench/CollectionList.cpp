@@ -656,6 +656,25 @@ int main(int argc, char *argv[])
                               QStringLiteral("update genres set name = (case %1 % 2 when 1 then 'Aa' else 'Zz' end) || ' genre %1' "
                                              "where rowid = (select genre_id from items_genres limit 1)"));
     }
+    // "profile-search shrink": backspaces over typed text instead, as the full run's "the text
+    // shrinks" types them.
+    if (argc > 3 && std::strcmp(argv[2], "profile-search") == 0 && std::strcmp(argv[3], "shrink") == 0) {
+        std::vector<double> times, cpus;
+        const QString from = stamp();
+        for (int round = 0; round < 20; ++round) {
+            qsizetype listed = 0;
+            double cpu = 0;
+            timedKeystroke(db, QStringLiteral("Title 123"), &listed, &cpu);
+            for (const char *text : {"Title 12", "Title 1"}) {
+                times.push_back(timedKeystroke(db, QString::fromLatin1(text), &listed, &cpu));
+                cpus.push_back(cpu);
+            }
+            timedKeystroke(db, std::nullopt, &listed, &cpu);
+        }
+        std::printf("shrinking keystroke %.2f ms (cpu %.2f) from %s to %s\n", median(times), median(cpus), qPrintable(from),
+                    qPrintable(stamp()));
+        return 0;
+    }
     if (argc > 2 && std::strcmp(argv[2], "profile-search") == 0) {
         std::vector<double> times, cpus;
         const QString from = stamp();
