@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class RecordRow;
@@ -73,6 +74,24 @@ public:
                                                        SectionTitles *titles = nullptr,
                                                        const CollectionItems *previous = nullptr,
                                                        const Numbers *numbers = nullptr);
+
+    // Makes the section titles of a sorting that hang on the row alone and keeps them with the
+    // rows, as distribute() does: rows read ahead of a switch to the sort then come to it titled.
+    // One for every part of a read, so that the rows of one value share one list of titles, as
+    // those of one list do.
+    class RowTitlesAhead {
+    public:
+        explicit RowTitlesAhead(const QVariantMap &sorting);
+        ~RowTitlesAhead();
+        RowTitlesAhead(const RowTitlesAhead &) = delete;
+        RowTitlesAhead &operator=(const RowTitlesAhead &) = delete;
+        // `rows` are the list rows of `records`, as a list under the sorting would hold them.
+        void keep(std::span<const CollectionItemPtr> records, std::span<const Rows::value_type> rows);
+
+    private:
+        struct Making;
+        std::unique_ptr<Making> m_making; // none when its titles do not hang on the row alone
+    };
 
     static void orderSections(QStringList &sequence, const QVariantMap &sorting, bool ascending);
 };

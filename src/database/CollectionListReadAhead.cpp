@@ -1,6 +1,7 @@
 #include "database/CollectionList.h"
 
 #include "database/CatalogueQueryBuilder.h"
+#include "database/CollectionListArrangement.h"
 #include "database/CollectionListHeld.h"
 #include "database/CollectionRowCache.h"
 #include "database/VOVovazuduZeridav.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 using CollectionListParts::tables;
@@ -45,6 +47,7 @@ void CollectionList::readSortExtrasAhead(const Request &request, const std::weak
         const QVariantMap sorting = entry.toMap();
         if (sorting.value(QStringLiteral("extra")).toString().isEmpty())
             continue;
+        CollectionListArrangement::RowTitlesAhead titles(sorting);
         for (size_t t = 0; t < held->tables.size(); ++t) {
             const std::vector<qint64> &ids = held->tables[t].rowIds;
             if (ids.size() < kReadAheadAtLeast || stopped())
@@ -53,10 +56,16 @@ void CollectionList::readSortExtrasAhead(const Request &request, const std::weak
             if (!query || query->rowsSql == held->tables[t].rowsSql
                 || m_rowCache.heldRowCount(query->rowsSql) + kReadAheadAtLeast > ids.size())
                 continue;
+            const std::vector<CollectionItemPtr> &records = held->tables[t].records;
             for (size_t from = 0; from < ids.size() && !stopped(); from += kReadAheadPart) {
                 const std::vector<qint64> part(ids.begin() + qsizetype(from),
                                                ids.begin() + qsizetype(std::min(ids.size(), from + kReadAheadPart)));
-                m_manager.executeSQLQuery([&] { m_rowCache.readAhead(m_manager, *query, part); });
+                std::vector<CollectionRowCache::Row> rows;
+                m_manager.executeSQLQuery([&] { m_rowCache.readAhead(m_manager, *query, part, rows); });
+                // Their section titles too, outside the statement block: titling a hundred
+                // thousand rows for the first time was most of a first switch to the sort.
+                if (!rows.empty() && records.size() == ids.size())
+                    titles.keep(std::span(records).subspan(from, rows.size()), rows);
             }
         }
     }

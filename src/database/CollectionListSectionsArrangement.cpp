@@ -13,10 +13,12 @@
 #include "platform/foundation/Paths.h"
 
 #include <QCollator>
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -24,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -41,7 +44,81 @@ bool sameNumber(const QVariant &a, const QVariant &b)
     return a.toLongLong() == b.toLongLong();
 }
 
+// A number read from the row is titled by its value alone: records of one value come in runs
+// and share the titles of the run's first, and no row keeps them, as they are made again about as
+// quickly as looked up. Only the modes of numbers look for one: the others' values are texts,
+// kept with the row, and looking would read each row once more.
+bool titledByNumber(const QString &mode)
+{
+    static const QSet<QString> numberModes{QStringLiteral("collection_num"), QStringLiteral("rating"),
+                                           QStringLiteral("time"), QStringLiteral("date"), QStringLiteral("value")};
+    return numberModes.contains(mode);
+}
+
+// The titles a row keeps under a context, made and kept with the row that keeps the section's
+// columns when it has none.
+class KeptRowTitles {
+public:
+    KeptRowTitles(const QString &mode, const QString &sectionKey, const RecordRow::Context &context)
+        : m_context(context),
+          m_keeper(context.isEmpty() ? QStringList() : CollectionListArrangementParts::columnsRead(sectionKey)),
+          m_titles(RowSectionTitles::columnsFor(mode, sectionKey))
+    {
+    }
+
+    template <typename Make>
+    CollectionListArrangement::Titles of(const RecordRow &row, Make make)
+    {
+        const RecordRow *kept = m_keeper.of(&row);
+        auto titles = std::static_pointer_cast<const std::optional<QStringList>>(kept->derived(m_context));
+        if (!titles) {
+            titles = m_titles.titles(row, make);
+            kept->keepDerived(m_context, titles);
+        }
+        return titles;
+    }
+
+private:
+    const RecordRow::Context m_context;
+    RowKeeper m_keeper;
+    RowSectionTitles m_titles;
+};
+
 } // namespace
+
+struct CollectionListArrangement::RowTitlesAhead::Making {
+    Making(const QString &mode, const QString &sectionKey, const RecordRow::Context &context)
+        : titler(mode, QVariantList(), QDateTime::currentDateTimeUtc()), readSection(sectionKey), kept(mode, sectionKey, context)
+    {
+    }
+    CollectionSections::Titler titler;
+    const CollectionItem::KeyReader readSection;
+    KeptRowTitles kept;
+};
+
+CollectionListArrangement::RowTitlesAhead::RowTitlesAhead(const QVariantMap &sorting)
+{
+    const QString mode = sorting.value(QStringLiteral("sections-distribution-mode")).toString();
+    const QString sectionKey = sorting.value(QStringLiteral("section-title-key")).toString();
+    const RecordRow::Context context(CollectionListArrangementParts::sectionRowContext(mode, sectionKey));
+    // Numbers are titled by distribute() as it goes, and kept by no row.
+    if (!context.isEmpty() && !sectionKey.isEmpty()
+        && !(titledByNumber(mode) && CollectionListArrangementParts::RowKeyReader(sectionKey).readsRows()))
+        m_making = std::make_unique<Making>(mode, sectionKey, context);
+}
+
+CollectionListArrangement::RowTitlesAhead::~RowTitlesAhead() = default;
+
+void CollectionListArrangement::RowTitlesAhead::keep(std::span<const CollectionItemPtr> records, std::span<const Rows::value_type> rows)
+{
+    if (!m_making || records.size() != rows.size())
+        return;
+    Making &making = *m_making;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] && records[i])
+            making.kept.of(*rows[i], [&] { return making.titler.sharedTitlesFor(*records[i], making.readSection(*records[i], rows[i].get())); });
+    }
+}
 
 void CollectionListArrangement::orderSections(QStringList &sequence, const QVariantMap &sorting, bool ascending)
 {
@@ -107,18 +184,11 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
         held->resize(size_t(records.size()));
     else if (held)
         held->clear();
-    RowKeeper sectionKeeper(sectionContext.isEmpty() ? QStringList() : CollectionListArrangementParts::columnsRead(sectionKey));
+    KeptRowTitles keptTitles(mode, sectionKey, sectionContext);
     const CollectionItem::KeyReader readSection(sectionKey);
-    RowSectionTitles rowTitles(RowSectionTitles::columnsFor(mode, sectionKey));
-    // A number read from the row is titled by its value alone: records of one value come in runs
-    // and share the titles of the run's first, and no row keeps them, as they are made again
-    // about as quickly as looked up. Only the modes of numbers look for one: the others' values
-    // are texts, kept with the row, and looking would read each row once more.
-    static const QSet<QString> numberModes{QStringLiteral("collection_num"), QStringLiteral("rating"),
-                                           QStringLiteral("time"), QStringLiteral("date"), QStringLiteral("value")};
     CollectionListArrangementParts::RowKeyReader readSectionRow(sectionKey);
-    const bool titledByNumber = readSectionRow.readsRows() && numberModes.contains(mode);
-    const bool numbersGiven = titledByNumber && numbers && numbers->size() == size_t(records.size())
+    const bool byNumber = readSectionRow.readsRows() && titledByNumber(mode);
+    const bool numbersGiven = byNumber && numbers && numbers->size() == size_t(records.size())
         && sorting.value(QStringLiteral("sort-items-key")).toString() == sectionKey;
     QVariant runValue;
     CollectionSections::Titler::Titles runTitles;
@@ -149,7 +219,7 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
         const CollectionItem &record = *records.at(i);
         std::shared_ptr<const RecordRow> asked;
         const RecordRow *row = nullptr;
-        if (!sectionContext.isEmpty() || titledByNumber) {
+        if (!sectionContext.isEmpty() || byNumber) {
             if (rowsGiven) {
                 row = (*rows)[size_t(i)].get();
             } else {
@@ -166,7 +236,7 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
         std::optional<QVariant> number;
         if (!titles && numbersGiven && (*numbers)[size_t(i)].kind != RowNumber::unread)
             number = (*numbers)[size_t(i)].value();
-        else if (!titles && row && titledByNumber)
+        else if (!titles && row && byNumber)
             number = readSectionRow.number(*row);
         if (titles) {
         } else if (number) {
@@ -178,12 +248,7 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
         } else if (!row || sectionContext.isEmpty()) {
             titles = title();
         } else {
-            const RecordRow *kept = sectionKeeper.of(row);
-            titles = std::static_pointer_cast<const std::optional<QStringList>>(kept->derived(sectionContext));
-            if (!titles) {
-                titles = rowTitles.titles(*row, title);
-                kept->keepDerived(sectionContext, titles);
-            }
+            titles = keptTitles.of(*row, title);
         }
         if (titlesHeld)
             (*held)[size_t(i)] = titles;

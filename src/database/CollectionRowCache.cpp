@@ -572,15 +572,16 @@ bool CollectionRowCache::fetchSince(VOVovazuduZeridav &manager, const CatalogueQ
     return true;
 }
 
-void CollectionRowCache::readAhead(VOVovazuduZeridav &manager, const CatalogueQuery &query, const std::vector<qint64> &rowIds)
+void CollectionRowCache::readAhead(VOVovazuduZeridav &manager, const CatalogueQuery &query, const std::vector<qint64> &rowIds,
+                                   std::vector<Row> &rows)
 {
+    rows.clear();
     if (query.idsSql.isEmpty() || query.rowsSql.isEmpty())
         return;
     std::lock_guard lock(m_mutex);
-    std::vector<Row> rows;
     // A title the statement no longer lists (removed since) is simply not kept.
-    if (followNow(manager))
-        rowsOf(manager, query, rowIds, rows);
+    if (!followNow(manager) || !rowsOf(manager, query, rowIds, rows) || rows.size() != rowIds.size())
+        rows.clear();
 }
 
 size_t CollectionRowCache::heldRowCount(const QString &rowsSql)

@@ -55,9 +55,11 @@ public:
     bool fetchSince(VOVovazuduZeridav &manager, const CatalogueQuery &query, quint64 since, std::vector<qint64> kept,
                     std::vector<Row> &rows, std::vector<qint64> &rowIds);
     // Reads and keeps the rows of `query` of the titles `rowIds` (ascending) that are not held,
-    // for a list that may soon want them (another sort's extra fields). Only inside a statement
-    // block.
-    void readAhead(VOVovazuduZeridav &manager, const CatalogueQuery &query, const std::vector<qint64> &rowIds);
+    // for a list that may soon want them (another sort's extra fields). `rows` gets the rows of
+    // all of `rowIds` in their order, or stays empty when one is not listed. Only inside a
+    // statement block.
+    void readAhead(VOVovazuduZeridav &manager, const CatalogueQuery &query, const std::vector<qint64> &rowIds,
+                   std::vector<Row> &rows);
     // How many rows of the rows statement `rowsSql` are held.
     size_t heldRowCount(const QString &rowsSql);
     void clear();
