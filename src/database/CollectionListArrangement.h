@@ -77,8 +77,8 @@ public:
 
     // Makes the section titles of a sorting that hang on the row alone and keeps them with the
     // rows, as distribute() does: rows read ahead of a switch to the sort then come to it titled.
-    // One for every part of a read, so that the rows of one value share one list of titles, as
-    // those of one list do.
+    // One for the whole of a read, all its parts, so that the rows of one value share one list of
+    // titles, as those of one list do.
     class RowTitlesAhead {
     public:
         explicit RowTitlesAhead(const QVariantMap &sorting);

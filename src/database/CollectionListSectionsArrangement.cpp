@@ -101,8 +101,9 @@ CollectionListArrangement::RowTitlesAhead::RowTitlesAhead(const QVariantMap &sor
     const QString mode = sorting.value(QStringLiteral("sections-distribution-mode")).toString();
     const QString sectionKey = sorting.value(QStringLiteral("section-title-key")).toString();
     const RecordRow::Context context(CollectionListArrangementParts::sectionRowContext(mode, sectionKey));
-    // Numbers are titled by distribute() as it goes, and kept by no row.
-    if (!context.isEmpty() && !sectionKey.isEmpty()
+    // Numbers are titled by distribute() as it goes and kept by no row, as are the titles only
+    // the list carries.
+    if (!context.isEmpty() && !sectionKey.isEmpty() && CollectionListArrangementParts::sectionKeptWithRow(mode, sectionKey)
         && !(titledByNumber(mode) && CollectionListArrangementParts::RowKeyReader(sectionKey).readsRows()))
         m_making = std::make_unique<Making>(mode, sectionKey, context);
 }
