@@ -17,6 +17,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -70,6 +71,54 @@ TEST_F(WallCellTest, AFreshOrReusedCellShowsOnlyItsPlaceholder)
     EXPECT_EQ(cell.checkedImageView()->alpha(), 0);
     EXPECT_EQ(cell.lentOutView()->alpha(), 0);
     EXPECT_TRUE(cell.boxSetImageView()->isHidden());
+}
+
+// A placeholder is drawn once into a bitmap and copied: the copy shows what its layers would (the
+// same picture through another image drawn layer by layer), and follows a new colour or border.
+TEST_F(WallCellTest, ThePlaceholderCopiedShowsWhatItsLayersWould)
+{
+    const auto shotOf = [](WallCollectionViewCell &cell) {
+        cell.update();
+        return cell.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    WallCollectionViewCell copied;
+    copied.setFrame(QRectF(0, 0, 93, 150));
+    copied.updateImageSizeWithCoverSize(QSizeF(93, 130));
+    copied.updatePlaceholderWithCoverSize(QSizeF(93, 130));
+    copied.imageView()->setCornerRadius(4);
+    copied.imageView()->setBorderWidth(1);
+    copied.imageView()->setBorderColor(QColor(0, 0, 255, 160));
+    copied.layoutIfNeeded();
+    WallCollectionViewCell layered;
+    layered.setFrame(copied.frame());
+    layered.updateImageSizeWithCoverSize(QSizeF(93, 130));
+    layered.imageView()->setCornerRadius(4);
+    layered.imageView()->setBorderWidth(1);
+    layered.imageView()->setBorderColor(QColor(0, 0, 255, 160));
+    // Another image of the same pixels is not the cell's placeholder, so it is drawn in layers.
+    layered.imageView()->setImage(platform::Image(copied.placeholder().image().copy(), copied.placeholder().scale()));
+    layered.layoutIfNeeded();
+
+    const QImage first = shotOf(copied);
+    const QImage again = shotOf(copied);
+    const QImage expected = shotOf(layered);
+    ASSERT_EQ(first.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) {
+            const QColor a = first.pixelColor(x, y);
+            const QColor b = expected.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) > 1 || std::abs(a.green() - b.green()) > 1 || std::abs(a.blue() - b.blue()) > 1
+                || std::abs(a.alpha() - b.alpha()) > 1)
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0) << "pixels off by more than a step of rounding";
+    EXPECT_EQ(again, first) << "copied again as made";
+
+    copied.imageView()->setBackgroundColor(QColor(Qt::green));
+    copied.imageView()->setBorderWidth(0);
+    const QImage recoloured = shotOf(copied);
+    EXPECT_EQ(recoloured.pixelColor(2, 65), QColor(Qt::green)) << "a new colour shows, with no border over it";
 }
 
 // The placeholder colour is left out only under a cover that hides it: opaque and filling the

@@ -1,6 +1,7 @@
 #include "ui/cells/WallCollectionViewCell.h"
 
 #include "platform/foundation/Device.h"
+#include "platform/views/ImageBlit.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/Registry.h"
@@ -11,10 +12,15 @@
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QColor>
 #include <QEvent>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
 #include <QTransform>
 #include <cmath>
 
@@ -276,6 +282,14 @@ void WallCollectionViewCell::drawPart(QPainter &painter, platform::View *part)
     if (!imageView)
         painter.setClipRect(bounds, Qt::IntersectClip);
     painter.setOpacity(alpha);
+    if (part != m_imageView || alpha < 1 || !drawPlaceholderAsOne(painter, bounds, ratio))
+        drawLayers(painter, part, bounds, ratio);
+    painter.restore();
+}
+
+void WallCollectionViewCell::drawLayers(QPainter &painter, platform::View *part, const QRectF &bounds, double ratio)
+{
+    auto *imageView = qobject_cast<platform::ImageView *>(part);
     const QColor background = part->presentationBackgroundColor();
     if (background.isValid() && background.alpha() > 0 && !(imageView && coversOpaquely(*imageView, bounds))) {
         if (part->cornerRadius() > 0)
@@ -295,7 +309,43 @@ void WallCollectionViewCell::drawPart(QPainter &painter, platform::View *part)
     }
     if (part->borderWidth() > 0)
         platform::paintRoundedShape(painter, bounds, ratio, part->cornerRadius(), part->borderColor(), part->borderWidth());
-    painter.restore();
+}
+
+bool WallCollectionViewCell::drawPlaceholderAsOne(QPainter &painter, const QRectF &bounds, double ratio)
+{
+    const platform::Image image = m_imageView->image();
+    if (image.isNull() || m_placeholder.isNull() || image.image().cacheKey() != m_placeholder.image().cacheKey()
+        || ratio != std::floor(ratio))
+        return false;
+    // Copied unscaled to whole device pixels only, where the copy meets the pixels the layers would.
+    const QTransform transform = painter.deviceTransform();
+    const QPointF device = transform.map(QPointF());
+    if (transform.type() > QTransform::TxScale || transform.m11() != ratio || transform.m22() != ratio
+        || device.x() != std::round(device.x()) || device.y() != std::round(device.y()))
+        return false;
+    const QColor background = m_imageView->presentationBackgroundColor();
+    const PlaceholderLook look{bounds.size().toSize(),
+                               ratio,
+                               image.image().cacheKey(),
+                               background.isValid() ? background.rgba() : 0,
+                               m_imageView->borderColor().rgba(),
+                               m_imageView->borderWidth(),
+                               m_imageView->cornerRadius(),
+                               m_imageView->tintColor().rgba()};
+    if (m_placeholderDrawn.isNull() || !(look == m_placeholderLook)) {
+        QImage drawn(look.size * int(ratio), QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(ratio);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter layers(&drawn);
+            layers.setRenderHints(painter.renderHints());
+            drawLayers(layers, m_imageView, bounds, ratio);
+        }
+        m_placeholderDrawn = drawn;
+        m_placeholderLook = look;
+    }
+    platform::drawImageSmoothedWhenScaled(painter, bounds, m_placeholderDrawn, QRectF(m_placeholderDrawn.rect()));
+    return true;
 }
 
 void WallCollectionViewCell::setIsChecked(bool checked, bool animated)

@@ -4,6 +4,9 @@
 #include "platform/views/Image.h"
 #include "platform/views/TextMeasure.h"
 
+#include <QImage>
+#include <QRgb>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -65,6 +68,12 @@ protected:
 
 private:
     void drawPart(QPainter &painter, platform::View *part);
+    // The part's fill, content and border, as it stands.
+    void drawLayers(QPainter &painter, platform::View *part, const QRectF &bounds, double ratio);
+    // While covers are made, each cell shows its placeholder step after step: its fill, image and
+    // border are drawn once into a bitmap and copied from then on, one blend for three layers.
+    // False, and nothing drawn, when the cover view shows anything else.
+    bool drawPlaceholderAsOne(QPainter &painter, const QRectF &bounds, double ratio);
 
     platform::Image m_placeholder;
     platform::Image m_boxSetImage;
@@ -78,6 +87,19 @@ private:
     // The caption's layout, made again only for new text or a new width.
     platform::TextDrawCache m_caption;
     QString m_captionText;
+    struct PlaceholderLook {
+        QSize size;
+        double ratio = 0;
+        qint64 image = 0;
+        QRgb background = 0;
+        QRgb border = 0;
+        double borderWidth = 0;
+        double cornerRadius = 0;
+        QRgb tint = 0;
+        bool operator==(const PlaceholderLook &) const = default;
+    };
+    QImage m_placeholderDrawn;
+    PlaceholderLook m_placeholderLook;
     QSizeF m_imageSize{93, 130};
     QSizeF m_lentOutSize;
 };
