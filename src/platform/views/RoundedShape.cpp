@@ -91,11 +91,7 @@ bool drawInBands(QPainter &painter, const QPointF &at, const QImage &shape, doub
     // The device transform: a window scaled to fit its screen paints its views through a painter
     // whose world transform is a plain offset, while the scale lies in the redirection to the
     // host; pieces placed by the world transform alone met between device pixels there.
-    const QTransform transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxScale || transform.m11() != ratio || transform.m22() != ratio)
-        return false;
-    const QPointF device = transform.map(at);
-    if (device.x() != std::round(device.x()) || device.y() != std::round(device.y()))
+    if (!placedOnWholePixels(painter, at, ratio))
         return false;
     const int width = shape.width();
     const int height = shape.height();
@@ -130,6 +126,15 @@ bool drawInBands(QPainter &painter, const QPointF &at, const QImage &shape, doub
 }
 
 } // namespace
+
+bool placedOnWholePixels(const QPainter &painter, const QPointF &at, double ratio)
+{
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale || transform.m11() != ratio || transform.m22() != ratio)
+        return false;
+    const QPointF device = transform.map(at);
+    return device.x() == std::round(device.x()) && device.y() == std::round(device.y());
+}
 
 void paintRoundedShape(QPainter &painter, const QRectF &area, double ratio, double radius, const QColor &colour,
                        double lineWidth)

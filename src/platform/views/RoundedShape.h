@@ -2,6 +2,7 @@
 
 class QColor;
 class QPainter;
+class QPointF;
 class QRectF;
 
 namespace platform {
@@ -10,6 +11,10 @@ namespace platform {
 // kept per size, radius, line, colour and pixel ratio; drawn directly when it is not kept.
 void paintRoundedShape(QPainter &painter, const QRectF &area, double ratio, double radius, const QColor &colour,
                        double lineWidth);
+
+// Whether `at` lies on a device pixel's corner under the painter, scaled by `ratio` alone: there
+// a bitmap of that ratio is copied pixel for pixel.
+bool placedOnWholePixels(const QPainter &painter, const QPointF &at, double ratio);
 
 // A plain rectangle filled at whole device pixels, unsmoothed, unless it is thinner than a pixel
 // (a hairline stays drawn) or the painter turns it. Smoothed, every fill is a rasteriser pass, and

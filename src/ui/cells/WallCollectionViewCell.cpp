@@ -318,10 +318,7 @@ bool WallCollectionViewCell::drawPlaceholderAsOne(QPainter &painter, const QRect
         || ratio != std::floor(ratio))
         return false;
     // Copied unscaled to whole device pixels only, where the copy meets the pixels the layers would.
-    const QTransform transform = painter.deviceTransform();
-    const QPointF device = transform.map(QPointF());
-    if (transform.type() > QTransform::TxScale || transform.m11() != ratio || transform.m22() != ratio
-        || device.x() != std::round(device.x()) || device.y() != std::round(device.y()))
+    if (!platform::placedOnWholePixels(painter, QPointF(), ratio))
         return false;
     const QColor background = m_imageView->presentationBackgroundColor();
     const PlaceholderLook look{bounds.size().toSize(),
