@@ -38,18 +38,16 @@ struct Ranked {
     }
 };
 
-// Bytes from the last key's lowest to the first key's highest, as a stable sort by each in turn
-// orders the keys as one.
+// The key's bytes from the lowest up, as a stable sort by each in turn orders the keys as one:
+// the minor number's, then the major's (the title goes first, on its own).
+constexpr int kNumberBytes = 8 + 8;
 constexpr int kTitleBytes = 4;
-constexpr int kBytes = kTitleBytes + 8 + 8;
 
-unsigned byteOf(const Ranked &ranked, int byte)
+unsigned numberByteOf(const Ranked &ranked, int byte)
 {
-    if (byte < kTitleBytes)
-        return (ranked.title >> (8 * byte)) & 0xff;
-    if (byte < kTitleBytes + 8)
-        return unsigned(ranked.minor >> (8 * (byte - kTitleBytes))) & 0xff;
-    return unsigned(ranked.major >> (8 * (byte - kTitleBytes - 8))) & 0xff;
+    if (byte < 8)
+        return unsigned(ranked.minor >> (8 * byte)) & 0xff;
+    return unsigned(ranked.major >> (8 * (byte - 8))) & 0xff;
 }
 
 } // namespace
@@ -137,22 +135,62 @@ std::vector<quint32> rankedOrder(const std::vector<NumberKey> *numbers, const st
         ranked[i] = {quint64(number.major) ^ kSign, quint64(number.minor) ^ kSign, ascending ? titles[i] : ~titles[i],
                      quint32(i)};
     }
-    const int bytes = numbers ? kBytes : kTitleBytes;
-    std::vector<size_t> counts(size_t(bytes) * 256, 0);
-    for (const Ranked &r : ranked)
-        for (int byte = 0; byte < bytes; ++byte)
-            ++counts[size_t(byte) * 256 + byteOf(r, byte)];
+    // The bits some records differ in: a byte every record shares moves none of them and is
+    // not counted.
+    const Ranked first = count ? ranked[0] : Ranked{};
+    quint64 majorBits = 0, minorBits = 0;
+    quint32 titleBits = 0;
+    quint32 lowestTitle = first.title, highestTitle = first.title;
+    for (const Ranked &r : ranked) {
+        majorBits |= r.major ^ first.major;
+        minorBits |= r.minor ^ first.minor;
+        titleBits |= r.title ^ first.title;
+        lowestTitle = std::min(lowestTitle, r.title);
+        highestTitle = std::max(highestTitle, r.title);
+    }
     std::vector<Ranked> spare(count);
-    for (int byte = 0; byte < bytes; ++byte) {
-        size_t *buckets = counts.data() + size_t(byte) * 256;
-        // A byte every record shares moves none of them.
-        if (std::find(buckets, buckets + 256, count) != buckets + 256)
-            continue;
-        size_t start = 0;
-        for (int b = 0; b < 256; ++b)
-            start += std::exchange(buckets[b], start);
+    // Title places lie below the count of records (reversed, just below the top): one counting
+    // pass orders by them, where a radix sort takes one pass per byte.
+    const quint64 titleRange = quint64(highestTitle) - lowestTitle + 1;
+    if (titleBits != 0 && titleRange <= 2 * quint64(count) + 256) {
+        std::vector<quint32> starts(size_t(titleRange) + 1, 0);
         for (const Ranked &r : ranked)
-            spare[buckets[byteOf(r, byte)]++] = r;
+            ++starts[r.title - lowestTitle + 1];
+        for (size_t t = 1; t < starts.size(); ++t)
+            starts[t] += starts[t - 1];
+        for (const Ranked &r : ranked)
+            spare[starts[r.title - lowestTitle]++] = r;
+        ranked.swap(spare);
+    } else {
+        for (int byte = 0; byte < kTitleBytes; ++byte) {
+            if (((titleBits >> (8 * byte)) & 0xff) == 0)
+                continue;
+            std::vector<size_t> buckets(256, 0);
+            for (const Ranked &r : ranked)
+                ++buckets[(r.title >> (8 * byte)) & 0xff];
+            size_t start = 0;
+            for (size_t &bucket : buckets)
+                start += std::exchange(bucket, start);
+            for (const Ranked &r : ranked)
+                spare[buckets[(r.title >> (8 * byte)) & 0xff]++] = r;
+            ranked.swap(spare);
+        }
+    }
+    std::vector<int> numberBytes;
+    for (int byte = 0; byte < kNumberBytes; ++byte)
+        if ((((byte < 8 ? minorBits : majorBits) >> (8 * (byte % 8))) & 0xff) != 0)
+            numberBytes.push_back(byte);
+    std::vector<size_t> counts(numberBytes.size() * 256, 0);
+    for (const Ranked &r : ranked)
+        for (size_t b = 0; b < numberBytes.size(); ++b)
+            ++counts[b * 256 + numberByteOf(r, numberBytes[b])];
+    for (size_t b = 0; b < numberBytes.size(); ++b) {
+        size_t *buckets = counts.data() + b * 256;
+        size_t start = 0;
+        for (int v = 0; v < 256; ++v)
+            start += std::exchange(buckets[v], start);
+        for (const Ranked &r : ranked)
+            spare[buckets[numberByteOf(r, numberBytes[b])]++] = r;
         ranked.swap(spare);
     }
     std::vector<quint32> order(count);

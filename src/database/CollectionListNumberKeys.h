@@ -45,8 +45,9 @@ std::optional<std::vector<NumberKey>> numberKeys(const std::vector<NumberValue> 
 
 // The records ordered by their number keys (none: all alike), then their title places (reversed
 // when descending), then their indices: what a comparison sort of the three gives, by a stable
-// radix sort of their bytes, which skips the bytes every record shares. `places`, when given,
-// gets each record's place in that order, shared by the records whose number and title are alike.
+// counting sort of the title places and a radix sort of the numbers' bytes, which skips the
+// bytes every record shares. `places`, when given, gets each record's place in that order, shared
+// by the records whose number and title are alike.
 std::vector<quint32> rankedOrder(const std::vector<NumberKey> *numbers, const std::vector<quint32> &titles,
                                  bool ascending, std::vector<quint32> *places = nullptr);
 

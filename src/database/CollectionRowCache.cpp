@@ -67,8 +67,10 @@ CollectionRowCache::Entry &CollectionRowCache::entryFor(const QString &rowsSql, 
             return m_entries.front();
         }
     }
-    if (m_entries.size() >= kEntries)
+    if (m_entries.size() >= kEntries) {
         m_entries.pop_back();
+        ++m_heldRowsChanges;
+    }
     Entry &entry = m_entries.emplace_front();
     entry.rowsSql = rowsSql;
     entry.titleTable = CollectionRowCacheParts::rowLocalTable(rowsSql);
@@ -170,8 +172,13 @@ void CollectionRowCache::reusePrevious(const QString &rowsSql, FetchedRows &rows
         const auto found = previous.find(rowid);
         if (found == previous.end())
             continue;
-        if (same(**found, *row))
+        if (same(**found, *row)) {
+            // One read through another row than the fresh one: no longer known to read
+            // through the held rows.
+            if (row->base() != (*found)->base())
+                ++m_heldRowsChanges;
             row = *found;
+        }
         previous.erase(found);
     }
     if (previous.isEmpty())
@@ -195,6 +202,7 @@ void CollectionRowCache::clear()
     waitForGroupsAhead();
     m_groupsAhead.reset();
     m_entries.clear();
+    ++m_heldRowsChanges;
     m_previous.clear();
     m_searched.clear();
     m_heldIds.clear();
@@ -369,9 +377,12 @@ void CollectionRowCache::keep(FetchedRows &rows, Entry &entry, const std::vector
             continue;
         (*ordered)[i] = rows[next++].second;
     }
+    const qsizetype heldBefore = entry.rows.size();
     entry.rows.reserve(entry.rows.size() + qsizetype(rows.size()));
     for (auto &[rowid, row] : rows)
         entry.rows.insert(rowid, std::move(row));
+    if (entry.rows.size() != heldBefore + qsizetype(rows.size())) // a held row replaced
+        ++m_heldRowsChanges;
 }
 
 bool CollectionRowCache::fetchMissing(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &entry)
@@ -450,6 +461,15 @@ bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vect
     FetchedRows rows;
     if (!readMissing(manager, *entry.reader, missing, rows, bases.data(), previousRows(entry.rowsSql), entry.layouts.get()))
         return false;
+    // A row taken over from before a change may read through a row no longer held.
+    for (size_t r = 0, m = 0; r < rows.size(); ++r) {
+        while (m < missing.size() && missing[m] < rows[r].first)
+            ++m;
+        if (m == missing.size() || missing[m] != rows[r].first || rows[r].second->base() != bases[m]) {
+            ++m_heldRowsChanges;
+            break;
+        }
+    }
     keep(rows, entry, &rowIds, &ordered);
     return true;
 }
@@ -475,6 +495,25 @@ bool CollectionRowCache::namesView(const Entry &entry) const
 bool CollectionRowCache::followBase(VOVovazuduZeridav &manager, const std::vector<qint64> &rowIds, Entry &base, Entry &entry,
                                     std::vector<Row> &ordered, std::vector<qint64> &missing, std::vector<Row> &missingBases)
 {
+    // An empty entry reads through no held row; rows made over the held ones then, or since
+    // checked against them, read through them while no held row changes.
+    if (entry.rows.isEmpty()) {
+        entry.basesCheckedWith = &base;
+        entry.basesCheckedAt = m_heldRowsChanges;
+    }
+    if (entry.basesCheckedWith == &base && entry.basesCheckedAt == m_heldRowsChanges) {
+        // Every title's row at hand is the whole answer; any other title goes the long way.
+        ordered.reserve(rowIds.size());
+        for (const qint64 id : rowIds) {
+            const auto found = std::as_const(entry.rows).find(id);
+            if (found == entry.rows.cend() || !(*found)->base())
+                break;
+            ordered.push_back(*found);
+        }
+        if (ordered.size() == rowIds.size())
+            return true;
+        ordered.clear();
+    }
     // The held rows first, found once: a fetch of missing ones moves those found.
     std::vector<const Row *> held(rowIds.size(), nullptr);
     const auto findHeld = [&] {
@@ -495,6 +534,7 @@ bool CollectionRowCache::followBase(VOVovazuduZeridav &manager, const std::vecto
     }
     // Rows made again over a held row of one layout share one layout.
     std::vector<std::pair<std::pair<const void *, const void *>, std::shared_ptr<const RecordRow::Layout>>> layouts;
+    size_t checked = 0;
     for (size_t i = 0; i < rowIds.size(); ++i) {
         const auto found = entry.rows.find(rowIds[i]);
         if (found == entry.rows.end() || !held[i] || !(*found)->base()) {
@@ -519,6 +559,12 @@ bool CollectionRowCache::followBase(VOVovazuduZeridav &manager, const std::vecto
             *found = std::move(fresh);
         }
         ordered.push_back(*found);
+        ++checked;
+    }
+    // Every row of the entry checked or dropped: each reads through the row held for its title.
+    if (checked == size_t(entry.rows.size())) {
+        entry.basesCheckedWith = &base;
+        entry.basesCheckedAt = m_heldRowsChanges;
     }
     return true;
 }

@@ -109,6 +109,11 @@ private:
         // miss: then a list of names is renamed in the rows instead of being read again.
         std::vector<TitleChanges::Report::Rename> renames;
         bool renamesExact = false;
+        // For an entry of extra fields: the held entry its rows read through, and the count of
+        // held-row changes as of which each of its rows is known to read through the row held
+        // for its title there (so a fetch need not look the held rows up again).
+        const Entry *basesCheckedWith = nullptr;
+        quint64 basesCheckedAt = 0;
     };
     // Read-only connections of the cache's own that read missing rows, two threads at a time
     // when there are many; each serves one thread at a time, without SQLite's locking per call.
@@ -180,6 +185,8 @@ private:
     // and its held row in `missingBases` (null when there is none): a row whose held row is no
     // longer the one it reads through is made again over the held row, with its own columns as
     // they were. The held rows of every title are fetched first; false when a statement failed.
+    // While every row of the entry is known to read through the held one, only its own are
+    // looked up.
     bool followBase(VOVovazuduZeridav &manager, const std::vector<qint64> &rowIds, Entry &base, Entry &entry,
                     std::vector<Row> &ordered, std::vector<qint64> &missing, std::vector<Row> &missingBases);
     // The entry of `rowsSql`, made with a reader of `fields` when there is none.
@@ -247,6 +254,9 @@ private:
     std::list<Entry> m_previous;
     // Moves on with every change follow() sees, so searched ids know they are stale.
     quint64 m_generation = 0;
+    // Moves on whenever held rows may have been dropped or replaced, or entries let go:
+    // the changes Entry::basesCheckedAt counts.
+    quint64 m_heldRowsChanges = 0;
     std::list<SearchedIds> m_searched; // most recently used first; one per title table's statement
     std::list<HeldIds> m_heldIds;      // most recently used first
     // Changes attributed since generation m_loggedSince, a bounded number of rows.

@@ -183,6 +183,7 @@ void CollectionRowCache::follow(VOVovazuduZeridav &manager, const Stamp &stamp)
     if (stamp == m_stamp && followed)
         return;
     ++m_generation;
+    ++m_heldRowsChanges;
     // Every change on the list's connection was reported, with the tables it was made in...
     const bool reported = followed && m_stamp.connection == stamp.connection && m_stamp.dataVersion == stamp.dataVersion
         && m_stamp.schemaVersion == stamp.schemaVersion && stamp.totalChanges - m_stamp.totalChanges == changes.count;

@@ -2,6 +2,7 @@
 
 #include "database/CollectionRowCache.h"
 #include "database/RecordRow.h"
+#include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/OperationQueue.h"
@@ -12,6 +13,7 @@
 #include "support/Waits.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QString>
 #include <QVariantMap>
 #include <QStringList>
@@ -23,8 +25,18 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sqlite3.h>
 
 namespace {
+
+// A change the list's connection does not see made: nothing it holds can be trusted.
+void onAnotherConnection(const QString &statement)
+{
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(VOVovazuduZeridav::databaseFilePath()).constData(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, statement.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+}
 
 // A list as a person sees it: each section's titles in order, the count, and the queue the
 // screens walk (which a list may take over from the last one).
@@ -384,6 +396,8 @@ TEST_F(IncrementalListTest, SortSwitchesAfterEditsListWhatAFreshListLists)
         {"a movie's server id changed", QStringLiteral("update movie_items set id_on_server = 'M2b' where id_on_server = 'M2'")},
         {"a group renamed", QStringLiteral("update groups set name = 'Wished %1' where name_internal = 'WishList'")},
         {"a title renamed", QStringLiteral("update disc_items set title = 'Qtitle %1' where id_on_server = 'V6'")},
+        // Every held row is dropped; those read again with the same values come back as they were.
+        {"a title renamed on another connection", {}, [](int round) { onAnotherConnection(QStringLiteral("update disc_items set title = 'Otitle %1' where id_on_server = 'V8'").arg(round)); }},
         {"a watched event", QStringLiteral("insert into watched_events (date, disc_item_id) values (%1, (select rowid from disc_items where id_on_server = 'V8'))").arg(QStringLiteral("1600000%1"))},
         {"a lookup value changed", QStringLiteral("update region_codes set name = 'Region %1' where rowid = 1")},
         {"a genre renamed", QStringLiteral("update genres set name = 'Drama %1' where rowid = (select genre_id from items_genres limit 1)")},

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <numeric>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -57,6 +58,13 @@ TEST(CollectionListNumberKeys, RankedOrderMatchesTheComparisonSort)
     QRandomGenerator random(7);
     Case wide{"random wide keys", {}, {}};
     Case few{"few values, many ties", {}, {}};
+    // Every record's own title place, as a list's titles have them.
+    Case placed{"a title place each", {}, {}};
+    for (int i = 0; i < 3000; ++i) {
+        placed.numbers.push_back({0, qint64(random.bounded(300))});
+        placed.titles.push_back(quint32(i));
+    }
+    std::shuffle(placed.titles.begin(), placed.titles.end(), std::mt19937(7));
     for (int i = 0; i < 3000; ++i) {
         wide.numbers.push_back({qint64(random.generate64()), qint64(random.generate64())});
         wide.titles.push_back(random.bounded(200000u));
@@ -72,6 +80,7 @@ TEST(CollectionListNumberKeys, RankedOrderMatchesTheComparisonSort)
         {"one shared key", {{3, 3}, {3, 3}, {3, 3}}, {5, 5, 5}},
         wide,
         few,
+        placed,
     };
     for (const Case &c : cases) {
         for (const bool ascending : {true, false}) {
