@@ -398,11 +398,16 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     records.reserve(qsizetype(count));
     rows.reserve(count);
     // Moved, not copied, and moved back to the held tables below: each copy of thousands of
-    // shared pointers is a pass of atomic counts over as many scattered blocks.
+    // shared pointers is a pass of atomic counts over as many scattered blocks. The tables' room
+    // goes meanwhile, so that the sort and the sections are not made beside it.
+    std::vector<size_t> tableEnds;
     for (Fetched &table : fetched) {
         for (CollectionItemPtr &record : table.records)
             records.append(std::move(record));
         std::move(table.rows.begin(), table.rows.end(), std::back_inserter(rows));
+        tableEnds.push_back((tableEnds.empty() ? 0 : tableEnds.back()) + table.rows.size());
+        std::vector<CollectionItemPtr>().swap(table.records);
+        std::vector<CollectionRowCache::Row>().swap(table.rows);
     }
     if (isCancelled(operation))
         return nullptr;
@@ -478,14 +483,22 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
             if (title.sameTitleKeeper)
                 titlePlaces.kept[title.index] = held->titlePlaces.kept[title.heldIndex];
     }
+    // The titles taken over are counted, and what told them apart goes before the sort: by genre,
+    // after a rename, most titles changed and their list takes megabytes.
+    const auto taken = size_t(std::count_if(heldIndex.cbegin(), heldIndex.cend(), [](qint32 i) { return i >= 0; }));
+    std::vector<qint32>().swap(heldIndex);
+    std::vector<ChangedTitle>().swap(changed);
     CollectionListArrangement::sortRecords(records, sorting, ascending, &rows,
                                            sameArrangement || sameOrder ? &heldOrder : nullptr, &sorted, &numbers,
                                            &titlePlaces);
+    // What only the sort read goes before the sections are made, the rebuild's peak.
+    CollectionListArrangement::Order().swap(heldOrder);
     if (isCancelled(operation))
         return nullptr;
     CollectionListArrangement::SectionTitles titles(count);
     for (size_t p = 0; p < sorted.size() && !titlesByIndex.empty(); ++p)
-        titles[p] = titlesByIndex[sorted[p]];
+        titles[p] = std::move(titlesByIndex[sorted[p]]);
+    CollectionListArrangement::SectionTitles().swap(titlesByIndex);
     auto items = CollectionListArrangement::distribute(records, sorting, ascending, groupsInfo,
                                                        notSpecified, &rows, &titles,
                                                        held ? held->items.get() : nullptr, &numbers);
@@ -498,9 +511,11 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     }
     // Each record and row goes straight back to its place in its table: a list of them all by
     // index between would be two more arrays of the list's size at the rebuild's peak.
-    std::vector<size_t> tableEnds;
-    for (const Fetched &table : fetched)
-        tableEnds.push_back((tableEnds.empty() ? 0 : tableEnds.back()) + table.rows.size());
+    for (size_t t = 0; t < fetched.size(); ++t) {
+        const size_t size = tableEnds[t] - (t == 0 ? 0 : tableEnds[t - 1]);
+        fetched[t].records.resize(size);
+        fetched[t].rows.resize(size);
+    }
     for (size_t p = 0; p < sorted.size(); ++p) {
         size_t t = 0;
         while (sorted[p] >= tableEnds[t])
@@ -509,6 +524,8 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
         fetched[t].records[at] = std::move(records[qsizetype(p)]);
         fetched[t].rows[at] = std::move(rows[p]);
     }
+    records = CollectionItemList();
+    CollectionListArrangement::Rows().swap(rows);
 
     auto next = std::make_shared<Held>();
     next->key = key;
@@ -538,7 +555,6 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     } else if (m_heldOther && sameArrangement && held == m_held.get()) {
         // Most rows changed (read again, a genre renamed across the list): the other list would
         // give few records back and keeps the old rows alive.
-        const auto taken = size_t(std::count_if(heldIndex.cbegin(), heldIndex.cend(), [](qint32 i) { return i >= 0; }));
         if (taken < held->count - held->count / 8)
             released.push_back(std::exchange(m_heldOther, nullptr));
     }

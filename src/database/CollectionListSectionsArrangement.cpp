@@ -196,11 +196,24 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     // Each record's sections first (its titles kept with its row as the titler's shared list,
     // which the records of one value share), then each section's records placed in a list of
     // its exact size: nothing is allocated per record or grown per section.
+    // Placements take four bytes: by genre a list places each title about four times over.
     QHash<QString, qsizetype> sectionIndex;
     std::vector<qsizetype> sectionSizes;
-    std::vector<qsizetype> placements; // the records' sections, record after record
-    std::vector<qsizetype> placed(size_t(records.size())); // per record, or 0 for none
+    std::vector<quint32> placements; // the records' sections, record after record
+    std::vector<quint32> placed(size_t(records.size())); // per record, or 0 for none
     placements.reserve(size_t(records.size()));
+    // Grown to what the records placed so far foretell for the rest rather than doubled (a
+    // doubling at half a million placements held both blocks at the rebuild's peak), and by a
+    // quarter at least, should the rest place more than the first did.
+    const auto place = [&placements, &records](qsizetype record, qsizetype section) {
+        if (placements.size() == placements.capacity()) {
+            const size_t done = size_t(record) + 1;
+            const size_t rest = size_t(records.size()) - size_t(record);
+            const size_t foretold = placements.size() + (rest * placements.size() + done - 1) / done;
+            placements.reserve(std::max(foretold + foretold / 16, placements.size() + placements.size() / 4 + 1024));
+        }
+        placements.push_back(quint32(section));
+    };
     // Records of one value share one title list: its sections are found once, by the list.
     QHash<const std::optional<QStringList> *, qsizetype> sectionsOfTitles; // -> its start in titlesSections
     std::vector<qsizetype> titlesSections;
@@ -264,7 +277,7 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
             if (lastSection < 0 || sectionTitle != items->sectionSequence.at(lastSection))
                 lastSection = sectionFor(sectionTitle);
             ++sectionSizes[size_t(lastSection)];
-            placements.push_back(lastSection);
+            place(i, lastSection);
         } else {
             auto known = sectionsOfTitles.constFind(titles.get());
             if (known == sectionsOfTitles.constEnd()) {
@@ -276,10 +289,10 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
             for (qsizetype t = 0; t < titleCount; ++t) {
                 lastSection = titlesSections[size_t(*known + t)];
                 ++sectionSizes[size_t(lastSection)];
-                placements.push_back(lastSection);
+                place(i, lastSection);
             }
         }
-        placed[size_t(i)] = titleCount;
+        placed[size_t(i)] = quint32(titleCount);
     }
     std::vector<CollectionItemList> sections(sectionSizes.size());
     // The last list's sections of the same titles and sizes, while they list the same records in
@@ -326,11 +339,11 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
             if (kept[s] && kept[s][k].get() != record.get())
                 kept[s] = nullptr;
         };
-        const qsizetype *placement = placements.data();
+        const quint32 *placement = placements.data();
         for (qsizetype i = 0; i < records.size(); ++i) {
             if (placed[size_t(i)] == 0)
                 compare(notSpecifiedIndex, records.at(i));
-            for (qsizetype t = 0; t < placed[size_t(i)]; ++t)
+            for (quint32 t = 0; t < placed[size_t(i)]; ++t)
                 compare(size_t(*placement++), records.at(i));
         }
     }
@@ -395,7 +408,7 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     }
     // Every section and the queue taken over (a rename in place): nothing to fill.
     const qsizetype filledRecords = queueKept ? 0 : records.size();
-    const qsizetype *placement = placements.data();
+    const quint32 *placement = placements.data();
     for (qsizetype i = 0; i < filledRecords; ++i) {
         const CollectionItemPtr &record = records.at(i);
         if (placed[size_t(i)] == 0) {
@@ -404,7 +417,7 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
             if (queued)
                 queued[next[notSpecifiedIndex]++] = record;
         }
-        for (qsizetype t = 0; t < placed[size_t(i)]; ++t, ++placement) {
+        for (quint32 t = 0; t < placed[size_t(i)]; ++t, ++placement) {
             const size_t s = size_t(*placement);
             if (filled[s])
                 sections[s].append(record);

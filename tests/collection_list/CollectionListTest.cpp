@@ -317,6 +317,56 @@ TEST_F(CollectionListArrangementTest, SortsByNumbersThenTitleOrderAsTheirCompari
     }
 }
 
+// The sort puts the records and their rows in order together: each record comes back beside its
+// own row, at the place the order it hands back gives it, whether it sorted afresh, by numbers
+// then the title, or followed the order a last list held.
+TEST_F(CollectionListArrangementTest, SortedRecordsKeepTheirRowsBesideThem)
+{
+    const auto layout = std::make_shared<const RecordRow::Layout>(QStringList{"id_on_server", "title", "v"});
+    const QStringList titles{"Beta", "alpha", "Delta 10", "Delta 2", "", "Éclair", "Zulu"};
+    CollectionItemList records;
+    CollectionListArrangement::Rows rows;
+    for (int i = 0; i < 60; ++i) {
+        auto row = std::make_shared<RecordRow>(layout);
+        for (const QString &value : {QString::number(i), titles.at(i * 5 % titles.size())}) {
+            const QByteArray utf8 = value.toUtf8();
+            row->appendText(utf8.constData(), int(utf8.size()));
+        }
+        row->appendInteger(i * 7 % 5);
+        rows.push_back(std::move(row));
+        auto record = CollectionItem::makeRecordOfClass("DiscItem");
+        record->setRow(rows.back());
+        records.append(record);
+    }
+    const QString selector = "localizedStandardCompare:";
+    const QVariantMap sortings[] = {
+        {{"sort-items-key", "conclusiveSortTitle"}, {"sort-selector-key", selector}},
+        {{"sort-items-key", "data.v"}, {"sort-selector-key", selector}, {"secondary-sort-items-key", "conclusiveSortTitle"}},
+        {{"sort-items-key", "data.title"}, {"sort-selector-key", selector}},
+    };
+    for (const QVariantMap &sorting : sortings) {
+        CollectionListArrangement::Order held;
+        for (const bool followsHeld : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(sorting.value("sort-items-key").toString()).arg(followsHeld).toStdString());
+            CollectionItemList sorted = records;
+            CollectionListArrangement::Rows sortedRows = rows;
+            CollectionListArrangement::Order order;
+            CollectionListArrangement::sortRecords(sorted, sorting, false, &sortedRows, followsHeld ? &held : nullptr, &order);
+            ASSERT_EQ(sorted.size(), records.size());
+            ASSERT_EQ(sortedRows.size(), rows.size());
+            ASSERT_EQ(order.size(), rows.size());
+            for (size_t p = 0; p < order.size(); ++p) {
+                EXPECT_EQ(sorted.at(qsizetype(p)), records.at(qsizetype(order[p]))) << p;
+                EXPECT_EQ(sortedRows[p], rows[order[p]]) << p;
+            }
+            if (!followsHeld)
+                held = order;
+            else
+                EXPECT_EQ(order, held);
+        }
+    }
+}
+
 // A sort by watch times reads each row's text without making strings: it gives what the
 // record's own reading gives, whole seconds or not.
 TEST_F(CollectionListArrangementTest, WatchTimesReadFromTheRowAsFromTheRecord)
