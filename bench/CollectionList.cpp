@@ -519,35 +519,31 @@ int main(int argc, char *argv[])
         clock_gettime(CLOCK_MONOTONIC, &now);
         return QStringLiteral("%1.%2").arg(qint64(now.tv_sec)).arg(qint64(now.tv_nsec), 9, 10, QLatin1Char('0'));
     };
-    // "profile-first-switch" and a sort type: the first switch to it with the title rows held, as
-    // after the sorts before it in the loop below (what is read ahead read), over and over. A write on another connection
-    // drops every held row (the title rows come back as they were, with what was kept with
-    // them); an edit to one title then clears what was dropped, so the sort's extra fields are
-    // read afresh each time.
+    // "profile-first-switch" and a sort type: the first switch to it, as the loop below meets it
+    // (from the sort before it, descending), over and over. Each round gives every title a due
+    // date no sort reads, so that every row is read afresh (nothing kept with it, no list held
+    // for a switch back), makes the lists of the sorts before it in both directions and waits for
+    // what is read ahead once a list is shown.
     if (argc > 3 && std::strcmp(argv[2], "profile-first-switch") == 0) {
-        sqlite3 *other = nullptr;
-        if (sqlite3_open(QFile::encodeName(VOVovazuduZeridav::databaseFilePath()).constData(), &other) != SQLITE_OK)
-            return 1;
-        for (qint64 type = 0; type < 11; ++type) {
-            defaults.setCollectionSortByType(type);
-            timedRebuild(db);
-        }
+        const qint64 type = std::atoll(argv[3]);
         std::vector<double> times, cpus;
         const QString from = stamp();
         for (int i = 0; i < 12; ++i) {
-            defaults.setCollectionSortByType(0);
-            sqlite3_exec(other, qPrintable(QStringLiteral("update region_codes set name = name || '%1' where rowid = 1").arg(i)),
-                         nullptr, nullptr, nullptr);
-            timedRebuild(db);
             db.executeSQLQuery([&] {
-                sqlite3_exec(db.sqliteDatabase(), qPrintable(QStringLiteral("update disc_items set _rating = %1 where rowid = 1").arg(i % 10)),
-                             nullptr, nullptr, nullptr);
+                for (const char *table : {"disc_items", "movie_items", "serie_items"})
+                    sqlite3_exec(db.sqliteDatabase(), qPrintable(QStringLiteral("update %1 set _lent_due = %2").arg(QLatin1String(table)).arg(i + 1)),
+                                 nullptr, nullptr, nullptr);
             });
-            timedRebuild(db);
-            // As a person looks at the list before switching: what is read ahead once it is shown
-            // is read, as in the loop below.
+            for (qint64 before = 0; before < type; ++before) {
+                defaults.setCollectionSortByType(before);
+                for (qint64 direction : {0, 1}) {
+                    defaults.setCollectionSortDirection(direction);
+                    timedRebuild(db);
+                }
+            }
             db.collectionList().reloadQueue().waitUntilAllOperationsAreFinished();
-            defaults.setCollectionSortByType(std::atoll(argv[3]));
+            defaults.setCollectionSortDirection(0);
+            defaults.setCollectionSortByType(type);
             double cpu = 0;
             const QString at = stamp();
             times.push_back(timedRebuild(db, nullptr, &cpu));
@@ -557,7 +553,6 @@ int main(int argc, char *argv[])
         std::printf("first switch median %.1f ms (cpu %.1f) from %s to %s\n", median(times), median(cpus), qPrintable(from),
                     qPrintable(stamp()));
         printPeakMemory(residentBefore, db);
-        sqlite3_close(other);
         return 0;
     }
 

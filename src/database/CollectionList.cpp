@@ -439,9 +439,11 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
         const bool byTitle = orderColumns == CollectionListArrangement::titleColumns();
         std::vector<Retitled> retitled;
         for (const ChangedTitle &title : changed) {
-            const bool same = sameArrangement ? source.sameColumns(*title.before, *title.now)
-                : byTitle                     ? title.sameTitleKeeper
-                                              : source.of(title.before) == source.of(title.now);
+            // One row keeping the title's columns for both (a row renamed in part) holds them alike:
+            // makeRecords found it, and comparing would read both rows again.
+            const bool same = (byTitle && title.sameTitleKeeper)
+                || (sameArrangement ? source.sameColumns(*title.before, *title.now)
+                                    : !byTitle && source.of(title.before) == source.of(title.now));
             if (!same || columns.isEmpty())
                 continue;
             placeIndex[title.heldIndex] = qint32(title.index);

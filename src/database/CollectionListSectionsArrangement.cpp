@@ -56,19 +56,29 @@ bool titledByNumber(const QString &mode)
 }
 
 // The titles a row keeps under a context, made and kept with the row that keeps the section's
-// columns when it has none.
+// columns when it has none. With `byTexts`, found by the columns' texts and kept by no row while
+// the list's rows share few lists of them.
 class KeptRowTitles {
 public:
-    KeptRowTitles(const QString &mode, const QString &sectionKey, const RecordRow::Context &context)
+    KeptRowTitles(const QString &mode, const QString &sectionKey, const RecordRow::Context &context, bool byTexts = false)
         : m_context(context),
           m_keeper(context.isEmpty() ? QStringList() : CollectionListArrangementParts::columnsRead(sectionKey)),
-          m_titles(RowSectionTitles::columnsFor(mode, sectionKey))
+          m_titles(RowSectionTitles::columnsFor(mode, sectionKey)),
+          m_byTexts(byTexts && !RowSectionTitles::columnsFor(mode, sectionKey).isEmpty())
     {
     }
 
     template <typename Make>
     CollectionListArrangement::Titles of(const RecordRow &row, Make make)
     {
+        if (m_byTexts) {
+            auto titles = m_titles.titles(row, make);
+            // Lists of names nearly every title has its own of (a company or two each) would be
+            // made again by every later list of the sort: from here on they are kept with the row.
+            if (++m_rowsByTexts == kRowsTried && m_titles.madeCount() * kRowsPerMade > kRowsTried)
+                m_byTexts = false;
+            return titles;
+        }
         const RecordRow *kept = m_keeper.of(&row);
         auto titles = std::static_pointer_cast<const std::optional<QStringList>>(kept->derived(m_context));
         if (!titles) {
@@ -82,6 +92,10 @@ private:
     const RecordRow::Context m_context;
     RowKeeper m_keeper;
     RowSectionTitles m_titles;
+    static constexpr size_t kRowsTried = 4096;
+    static constexpr size_t kRowsPerMade = 16;
+    bool m_byTexts;
+    size_t m_rowsByTexts = 0;
 };
 
 } // namespace
@@ -185,7 +199,11 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
         held->resize(size_t(records.size()));
     else if (held)
         held->clear();
-    KeptRowTitles keptTitles(mode, sectionKey, sectionContext);
+    // Lists of names in the title row itself (genres, categories) are mostly few and found by their
+    // texts as quickly as kept ones: kept with the row, they would grow every title's kept block,
+    // which was most of a first switch to such a sort. Those of a sort's extra fields (directors)
+    // are many and made ahead, so their rows keep them.
+    KeptRowTitles keptTitles(mode, sectionKey, sectionContext, sorting.value(QStringLiteral("extra")).toString().isEmpty());
     const CollectionItem::KeyReader readSection(sectionKey);
     CollectionListArrangementParts::RowKeyReader readSectionRow(sectionKey);
     const bool byNumber = readSectionRow.readsRows() && titledByNumber(mode);

@@ -32,10 +32,10 @@ public:
     Titles titles(const RecordRow &row, Make make)
     {
         if (m_columns.isEmpty())
-            return make();
+            return made(make);
         Texts texts;
         if (!textsOf(row, texts))
-            return make();
+            return made(make);
         // Most of a list's titles hold the texts of the one before (a group and no connected
         // title): compared before they are hashed.
         if (m_last && m_last->matches(texts))
@@ -53,12 +53,21 @@ public:
         Known &known = bucket.emplace_back();
         for (const QByteArrayView text : texts)
             known.texts.emplace_back(text.isNull() ? QByteArray() : QByteArray(text.data(), text.size()), text.isNull());
-        known.titles = make();
+        known.titles = made(make);
         m_last = &known; // the bucket's others may have moved; this one is where it was made
         return known.titles;
     }
 
+    // How many titles `make` made so far, the rest found.
+    size_t madeCount() const { return m_made; }
+
 private:
+    template <typename Make>
+    Titles made(Make &make)
+    {
+        ++m_made;
+        return make();
+    }
     // A row's texts of the columns, in place: one is read for each title of a list.
     static constexpr size_t kMaxColumns = 2;
     struct Texts {
@@ -81,4 +90,5 @@ private:
     std::vector<std::pair<const RecordRow::Layout *, std::vector<int>>> m_places;
     std::unordered_map<size_t, std::vector<Known>> m_known;
     const Known *m_last = nullptr; // the one found or made last
+    size_t m_made = 0;
 };

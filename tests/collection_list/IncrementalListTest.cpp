@@ -867,6 +867,27 @@ TEST_F(IncrementalListTest, GenreSectionsFollowRenamesOfTheirGenre)
     }
 }
 
+// Category names nearly every title holds its own of are kept with the rows once a list has met
+// a few thousand of them, while names the titles share are found by their texts: the sections,
+// the first time and after a switch away and back, list what a fresh list lists.
+TEST_F(IncrementalListTest, CategorySectionsOfMostlyOwnNamesListWhatAFreshListLists)
+{
+    sql(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 6000) "
+                       "insert into disc_items (id_on_server, title) select 'M' || i, 'many ' || i from n"));
+    sql(QStringLiteral("insert into categories (name, disc_item_id) select 'Category ' || (rowid % 5000), rowid from disc_items"
+                       " where id_on_server like 'M%'"));
+    sql(QStringLiteral("insert into categories (name, disc_item_id) select 'Shared', rowid from disc_items where rowid % 7 = 0"));
+    sortBy(10);
+    const auto first = rebuild();
+    EXPECT_EQ(described(first), described(freshList()));
+    EXPECT_EQ(first->sections.value(QStringLiteral("Shared")).size(),
+              count(QStringLiteral("select count(*) from categories where name = 'Shared'")));
+    sortBy(0);
+    rebuild();
+    sortBy(10);
+    EXPECT_EQ(described(rebuild()), described(first));
+}
+
 // The sorts by the title in the other direction keep no places of their own but reverse the
 // title's: after edits (a few titles put in among the placed ones, one given another's title so
 // that the two compare equal), in a search, and across switches to the other direction and to
