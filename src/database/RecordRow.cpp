@@ -475,11 +475,12 @@ namespace {
 constexpr int kKept = 8;
 // A list holds a block per title, and one sort (or a switch between the title sort and one
 // whose values are its extra fields' own) keeps two values and a place: room for two of each
-// at first, all eight once a third comes.
+// at first, doubled as more come. Going through every sort type leaves a title's own row with
+// about three values and one place, so a block made whole at the third would be mostly empty.
 constexpr int kFirstKept = 2;
 // A row read through another keeps only what is made from its own columns (a sort's extra
 // fields: mostly its sections alone), and every sort with extra fields holds such a row per
-// title: room for one of each at first, four once a second comes.
+// title: room for one of each at first, doubled up to four.
 constexpr int kKeptOnBase = 4;
 constexpr int kFirstKeptOnBase = 1;
 // Entries name their context and last use in 16 bits each: a list keeps a block per title.
@@ -491,7 +492,7 @@ constexpr int kValues = 1;
 
 // The block of kept entries, per kind (numbers, then values): the contexts and last uses of
 // `capacity` entries, then the entries. A look-up reads the few contexts and the one entry. A
-// block grows at most once, to its whole size: the blocks of a list's rows then lie together in
+// block grows by doubling, so at most twice: the blocks of a list's rows then lie together in
 // the order the rows were sorted when they were made or grew, which later passes over every row
 // read far faster than blocks moved at every step.
 struct RecordRow::Derived {
@@ -614,8 +615,9 @@ int RecordRow::keptIndex(int kind, quint32 context) const
     }
     const int count = m_kept[kind];
     if (count == m_keptCapacity && count < keptCapacity()) {
-        m_derived = Derived::grown(m_derived, m_keptCapacity, m_kept, keptCapacity());
-        m_keptCapacity = quint8(keptCapacity());
+        const int capacity = std::min(2 * int(m_keptCapacity), keptCapacity());
+        m_derived = Derived::grown(m_derived, m_keptCapacity, m_kept, capacity);
+        m_keptCapacity = quint8(capacity);
     }
     quint16 *contexts = Derived::contexts(m_derived, m_keptCapacity, kind);
     quint16 *uses = Derived::uses(m_derived, m_keptCapacity, kind);
