@@ -475,11 +475,12 @@ namespace {
 constexpr int kKept = 8;
 // A list holds a block per title, and one sort (or a switch between the title sort and one
 // whose values are its extra fields' own) keeps two values and a place: room for two of each
-// at first, all eight once a third comes.
+// at first, doubled as more come. Going through every sort type leaves a title's own row with
+// about three values and one place, so a block made whole at the third would be mostly empty.
 constexpr int kFirstKept = 2;
 // A row read through another keeps only what is made from its own columns (a sort's extra
-// fields: mostly its sections alone), and every sort with extra fields holds such a row per
-// title: room for one of each at first, four once a second comes.
+// fields: mostly its sections alone, and no place), and every sort with extra fields holds such
+// a row per title: room for one of the kind asked for at first, doubled up to four.
 constexpr int kKeptOnBase = 4;
 constexpr int kFirstKeptOnBase = 1;
 // Entries name their context and last use in 16 bits each: a list keeps a block per title.
@@ -489,52 +490,70 @@ constexpr int kNumbers = 0;
 constexpr int kValues = 1;
 } // namespace
 
-// The block of kept entries, per kind (numbers, then values): the contexts and last uses of
-// `capacity` entries, then the entries. A look-up reads the few contexts and the one entry. A
-// block grows at most once, to its whole size: the blocks of a list's rows then lie together in
-// the order the rows were sorted when they were made or grew, which later passes over every row
-// read far faster than blocks moved at every step.
+// The block of kept entries, per kind (numbers, then values): the contexts and last uses of as
+// many entries as the kind has room for, then the entries. A look-up reads the few contexts and
+// the one entry. Each kind's room is its own (a row may keep values and no number) and grows by
+// doubling, so a few times at most: the blocks of a list's rows then lie together in the order
+// the rows were sorted when they were made or grew, which later passes over every row read far
+// faster than blocks moved at every step. `capacities` packs the room of both kinds, numbers in
+// the low four bits.
 struct RecordRow::Derived {
     using Value = std::shared_ptr<const void>;
+    static_assert(kKept <= 0xf && kKeptOnBase <= 0xf, "each kind's room is kept in four bits");
+    static int capacity(quint8 capacities, int kind) { return kind == kNumbers ? capacities & 0xf : capacities >> 4; }
+    static quint8 capacities(int numbers, int values) { return quint8(numbers | values << 4); }
     static size_t head(int capacity) { return (2 * sizeof(quint16) * size_t(capacity) + 7) / 8 * 8; }
-    static size_t numbersPart(int capacity) { return head(capacity) + sizeof(quint64) * size_t(capacity); }
-    static char *part(void *block, int capacity, int kind)
+    static size_t numbersPart(quint8 capacities)
     {
-        return static_cast<char *>(block) + (kind == kNumbers ? 0 : numbersPart(capacity));
+        const int numbers = capacity(capacities, kNumbers);
+        return head(numbers) + sizeof(quint64) * size_t(numbers);
     }
-    static quint16 *contexts(void *block, int capacity, int kind) { return reinterpret_cast<quint16 *>(part(block, capacity, kind)); }
-    static quint16 *uses(void *block, int capacity, int kind) { return contexts(block, capacity, kind) + capacity; }
-    static quint64 *numbers(void *block, int capacity)
+    static char *part(void *block, quint8 capacities, int kind)
     {
-        return reinterpret_cast<quint64 *>(part(block, capacity, kNumbers) + head(capacity));
+        return static_cast<char *>(block) + (kind == kNumbers ? 0 : numbersPart(capacities));
     }
-    static Value *values(void *block, int capacity)
+    static quint16 *contexts(void *block, quint8 capacities, int kind)
     {
-        return reinterpret_cast<Value *>(part(block, capacity, kValues) + head(capacity));
+        return reinterpret_cast<quint16 *>(part(block, capacities, kind));
     }
-    static void *make(int capacity)
+    static quint16 *uses(void *block, quint8 capacities, int kind)
+    {
+        return contexts(block, capacities, kind) + capacity(capacities, kind);
+    }
+    static quint64 *numbers(void *block, quint8 capacities)
+    {
+        return reinterpret_cast<quint64 *>(part(block, capacities, kNumbers) + head(capacity(capacities, kNumbers)));
+    }
+    static Value *values(void *block, quint8 capacities)
+    {
+        return reinterpret_cast<Value *>(part(block, capacities, kValues) + head(capacity(capacities, kValues)));
+    }
+    static void *make(quint8 capacities)
     {
         static_assert(alignof(Value) <= alignof(quint64));
-        return ::operator new(numbersPart(capacity) + head(capacity) + sizeof(Value) * size_t(capacity));
+        const int values = capacity(capacities, kValues);
+        return ::operator new(numbersPart(capacities) + head(values) + sizeof(Value) * size_t(values));
     }
-    // A block of `capacity` holding the entries of `from`, which is freed.
-    static void *grown(void *from, int fromCapacity, const quint8 (&counts)[2], int capacity)
+    // A block of `capacities` holding the entries of `from` (null for none), which is freed.
+    static void *grown(void *from, quint8 fromCapacities, const quint8 (&counts)[2], quint8 capacities)
     {
-        void *to = make(capacity);
+        void *to = make(capacities);
+        if (!from)
+            return to;
         for (const int kind : {kNumbers, kValues}) {
-            std::copy_n(contexts(from, fromCapacity, kind), counts[kind], contexts(to, capacity, kind));
-            std::copy_n(uses(from, fromCapacity, kind), counts[kind], uses(to, capacity, kind));
+            std::copy_n(contexts(from, fromCapacities, kind), counts[kind], contexts(to, capacities, kind));
+            std::copy_n(uses(from, fromCapacities, kind), counts[kind], uses(to, capacities, kind));
         }
-        std::copy_n(numbers(from, fromCapacity), counts[kNumbers], numbers(to, capacity));
-        std::uninitialized_move_n(values(from, fromCapacity), counts[kValues], values(to, capacity));
-        destroy(from, fromCapacity, counts[kValues]);
+        std::copy_n(numbers(from, fromCapacities), counts[kNumbers], numbers(to, capacities));
+        std::uninitialized_move_n(values(from, fromCapacities), counts[kValues], values(to, capacities));
+        destroy(from, fromCapacities, counts[kValues]);
         return to;
     }
-    static void destroy(void *block, int capacity, int valueCount)
+    static void destroy(void *block, quint8 capacities, int valueCount)
     {
         if (!block)
             return;
-        std::destroy_n(values(block, capacity), valueCount);
+        std::destroy_n(values(block, capacities), valueCount);
         ::operator delete(block);
     }
 };
@@ -608,19 +627,23 @@ int RecordRow::keptIndex(int kind, quint32 context) const
 {
     if (const int found = findKept(kind, context); found >= 0)
         return found;
-    if (!m_derived) {
-        m_keptCapacity = quint8(m_base ? kFirstKeptOnBase : kFirstKept);
-        m_derived = Derived::make(m_keptCapacity);
-    }
     const int count = m_kept[kind];
-    if (count == m_keptCapacity && count < keptCapacity()) {
-        m_derived = Derived::grown(m_derived, m_keptCapacity, m_kept, keptCapacity());
-        m_keptCapacity = quint8(keptCapacity());
+    const int capacity = Derived::capacity(m_keptCapacity, kind);
+    if (count == capacity && capacity < keptCapacity()) {
+        const int first = m_base ? kFirstKeptOnBase : kFirstKept;
+        int room[2] = {Derived::capacity(m_keptCapacity, kNumbers), Derived::capacity(m_keptCapacity, kValues)};
+        room[kind] = capacity == 0 ? first : std::min(2 * capacity, keptCapacity());
+        // A title's own row keeps values and a place for one sort: room for both at once.
+        if (!m_derived && !m_base)
+            room[1 - kind] = first;
+        const quint8 capacities = Derived::capacities(room[kNumbers], room[kValues]);
+        m_derived = Derived::grown(m_derived, m_keptCapacity, m_kept, capacities);
+        m_keptCapacity = capacities;
     }
     quint16 *contexts = Derived::contexts(m_derived, m_keptCapacity, kind);
     quint16 *uses = Derived::uses(m_derived, m_keptCapacity, kind);
     int index = count;
-    if (count < m_keptCapacity) {
+    if (count < Derived::capacity(m_keptCapacity, kind)) {
         if (kind == kValues)
             new (Derived::values(m_derived, m_keptCapacity) + count) Derived::Value();
         else

@@ -213,7 +213,7 @@ private:
     quint16 m_wide : 1 = 0; // eight bytes per value
     // Small and taken inline when free, as every row of a list is asked on each rebuild.
     mutable std::atomic<bool> m_derivedLocked{false};
-    mutable quint8 m_keptCapacity = 0; // entries of each kind the block has room for
+    mutable quint8 m_keptCapacity = 0; // entries the block has room for, four bits per kind
     // Text places are 32 bits in a wide row's values.
     int m_textBytes = 0;
     int m_textCapacity = 0;
