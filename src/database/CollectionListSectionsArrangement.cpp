@@ -34,14 +34,29 @@
 
 namespace {
 
-// The same kind and bits, as the titler tells values apart.
-bool sameNumber(const QVariant &a, const QVariant &b)
+using RowNumber = CollectionListArrangement::RowNumber;
+
+// A number read from the row (a qint64, a double or none) by its kind and bits, as the titler
+// tells values apart; unread for any other value.
+RowNumber rowNumberOf(const QVariant &value)
 {
-    if (a.typeId() != b.typeId())
-        return false;
-    if (a.typeId() == QMetaType::Double)
-        return std::bit_cast<quint64>(a.toDouble()) == std::bit_cast<quint64>(b.toDouble());
-    return a.toLongLong() == b.toLongLong();
+    if (!value.isValid())
+        return {0, RowNumber::none};
+    if (value.typeId() == QMetaType::LongLong)
+        return {quint64(*static_cast<const qint64 *>(value.constData())), RowNumber::integer};
+    if (value.typeId() == QMetaType::Double)
+        return {std::bit_cast<quint64>(*static_cast<const double *>(value.constData())), RowNumber::real};
+    return {};
+}
+
+// What a run of numbers shares its titles by: the kind and bits, or the tens where the titler
+// titles numbers by their tens alone (ten collection numbers to a run rather than one).
+RowNumber runKeyOf(RowNumber number, bool byTens)
+{
+    if (!byTens || (number.kind != RowNumber::integer && number.kind != RowNumber::real))
+        return number;
+    const double value = number.kind == RowNumber::integer ? double(qint64(number.bits)) : std::bit_cast<double>(number.bits);
+    return {quint64(CollectionSections::Titler::tensOf(value)), RowNumber::integer};
 }
 
 // A number read from the row is titled by its value alone: records of one value come in runs
@@ -209,7 +224,9 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     const bool byNumber = readSectionRow.readsRows() && titledByNumber(mode);
     const bool numbersGiven = byNumber && numbers && numbers->size() == size_t(records.size())
         && sorting.value(QStringLiteral("sort-items-key")).toString() == sectionKey;
-    QVariant runValue;
+    // Records of one number come in runs, titled once by the run's first.
+    const bool runsByTens = titler.titlesNumbersByTens();
+    RowNumber runKey;
     CollectionSections::Titler::Titles runTitles;
     // Each record's sections first (its titles kept with its row as the titler's shared list,
     // which the records of one value share), then each section's records placed in a list of
@@ -265,16 +282,22 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
             return titler.sharedTitlesFor(record, value);
         };
         CollectionSections::Titler::Titles titles = titlesHeld ? (*held)[size_t(i)] : nullptr;
-        std::optional<QVariant> number;
-        if (!titles && numbersGiven && (*numbers)[size_t(i)].kind != RowNumber::unread)
-            number = (*numbers)[size_t(i)].value();
-        else if (!titles && row && byNumber)
-            number = readSectionRow.number(*row);
+        RowNumber number;
+        if (!titles && numbersGiven)
+            number = (*numbers)[size_t(i)];
+        if (!titles && number.kind == RowNumber::unread && row && byNumber) {
+            if (const std::optional<QVariant> read = readSectionRow.number(*row)) {
+                number = rowNumberOf(*read);
+                if (number.kind == RowNumber::unread)
+                    titles = titler.sharedTitlesFor(record, *read);
+            }
+        }
         if (titles) {
-        } else if (number) {
-            if (!runTitles || !sameNumber(*number, runValue)) {
-                runTitles = titler.sharedTitlesFor(record, *number);
-                runValue = *number;
+        } else if (number.kind != RowNumber::unread) {
+            const RowNumber key = runKeyOf(number, runsByTens);
+            if (!runTitles || key.kind != runKey.kind || key.bits != runKey.bits) {
+                runTitles = titler.sharedTitlesFor(record, number.value());
+                runKey = key;
             }
             titles = runTitles;
         } else if (!row || sectionContext.isEmpty()) {

@@ -25,8 +25,7 @@ constexpr int kTensKind = -1;
 
 qint64 tens(const QVariant &value)
 {
-    const double v = value.toDouble();
-    return qint64(std::trunc(v / 10.0)) * 10;
+    return CollectionSections::Titler::tensOf(value.toDouble());
 }
 
 QString ratingTitle(double v)
@@ -141,6 +140,11 @@ CollectionSections::Titler::Titler(const QString &mode, const QVariantList &grou
     m_mode = modes.value(mode, Mode::none);
     if (m_mode == Mode::watched)
         m_watchedExtended = RecordSettings::watchedOptionExtended();
+}
+
+qint64 CollectionSections::Titler::tensOf(double value)
+{
+    return qint64(std::trunc(value / 10.0)) * 10;
 }
 
 CollectionSections::Titler::Titles CollectionSections::Titler::sharedTitlesFor(const CollectionItem &item,

@@ -54,6 +54,10 @@ public:
         // a copy of their own.
         using Titles = std::shared_ptr<const std::optional<QStringList>>;
         Titles sharedTitlesFor(const CollectionItem &item, const QVariant &value);
+        // Whether numbers are titled by their tens alone (tensOf), as collection numbers are: the
+        // numbers of one tens then share one list of titles.
+        bool titlesNumbersByTens() const { return m_mode == Mode::collectionNum; }
+        static qint64 tensOf(double value);
         // The same for a record whose value, read from a text column, changed from one that had
         // the titles `before` to the text `now` (`value` reads it): the records of one list that
         // all hold one text now (a genre renamed in each) are titled once, without reading their

@@ -6,10 +6,11 @@
 
 QStringList RowSectionTitles::columnsFor(const QString &mode, const QString &key)
 {
-    // A list of names is titled by its text alone; groups by the record's own group and its
-    // connected titles' groups (RecordDisplay::conclusiveGroups) and the settings the section
-    // context names.
-    if ((mode == QLatin1String("concat_values") && key.startsWith(QLatin1String("data.")))
+    // A list of names, or a name localised (a country), is titled by its text alone; groups by
+    // the record's own group and its connected titles' groups (RecordDisplay::conclusiveGroups)
+    // and the settings the section context names.
+    if (((mode == QLatin1String("concat_values") || mode == QLatin1String("localized_value"))
+         && key.startsWith(QLatin1String("data.")))
         || (mode == QLatin1String("groups") && key == QLatin1String("conclusiveGroups")))
         return CollectionListArrangementParts::columnsRead(key);
     return {};
