@@ -69,6 +69,9 @@ struct OperationQueue::Private : std::enable_shared_from_this<OperationQueue::Pr
     // Cancelled operations leave at once only while the queue could start them itself.
     bool releasesCancelled() const { return !suspended && effectiveWidth() > 0; }
     void schedule();
+    // What can start now, under `mutex`; dispatch() then starts it outside.
+    void pick(std::vector<std::shared_ptr<Operation>> &toStart, std::vector<std::shared_ptr<Operation>> &cancelled);
+    void dispatch(std::vector<std::shared_ptr<Operation>> toStart, std::vector<std::shared_ptr<Operation>> cancelled);
     void readinessChanged(const Operation *operation);
     void release(std::vector<std::shared_ptr<Operation>> cancelled);
     bool releaseOnItsThreads(std::vector<std::shared_ptr<Operation>> &cancelled);
@@ -170,34 +173,35 @@ void OperationQueue::Private::fileReadyWaiting(std::vector<std::shared_ptr<Opera
     }
 }
 
-void OperationQueue::Private::schedule()
+void OperationQueue::Private::pick(std::vector<std::shared_ptr<Operation>> &toStart,
+                                   std::vector<std::shared_ptr<Operation>> &cancelled)
 {
-    std::vector<std::shared_ptr<Operation>> toStart;
-    std::vector<std::shared_ptr<Operation>> cancelled;
-    {
-        std::lock_guard lock(mutex);
-        if (suspended)
-            return;
-        if (cancelledMayWait && releasesCancelled()) {
-            cancelledMayWait = false;
-            leaveCancelled(cancelled);
-        }
-        if (executing < effectiveWidth())
-            fileReadyWaiting(cancelled);
-        while (executing < effectiveWidth() && !ready.empty()) {
-            const quint64 order = ready.begin()->second;
-            Entry &best = entries.at(order);
-            // A priority changed or a dependency added since it was filed: filed again.
-            if (int(best.operation->queuePriority()) != best.priority || !best.operation->isReady()) {
-                if (!file(order, best, cancelled) || best.place != Place::Ready || ready.begin()->second != order)
-                    continue;
-            }
-            unfile(order, best);
-            best.place = Place::Dispatched;
-            ++executing;
-            toStart.push_back(best.operation);
-        }
+    if (suspended)
+        return;
+    if (cancelledMayWait && releasesCancelled()) {
+        cancelledMayWait = false;
+        leaveCancelled(cancelled);
     }
+    if (executing < effectiveWidth())
+        fileReadyWaiting(cancelled);
+    while (executing < effectiveWidth() && !ready.empty()) {
+        const quint64 order = ready.begin()->second;
+        Entry &best = entries.at(order);
+        // A priority changed or a dependency added since it was filed: filed again.
+        if (int(best.operation->queuePriority()) != best.priority || !best.operation->isReady()) {
+            if (!file(order, best, cancelled) || best.place != Place::Ready || ready.begin()->second != order)
+                continue;
+        }
+        unfile(order, best);
+        best.place = Place::Dispatched;
+        ++executing;
+        toStart.push_back(best.operation);
+    }
+}
+
+void OperationQueue::Private::dispatch(std::vector<std::shared_ptr<Operation>> toStart,
+                                       std::vector<std::shared_ptr<Operation>> cancelled)
+{
     for (auto &operation : toStart) {
         auto task = [self = shared_from_this(), operation] {
             self->run(operation);
@@ -212,8 +216,20 @@ void OperationQueue::Private::schedule()
     release(std::move(cancelled));
 }
 
+void OperationQueue::Private::schedule()
+{
+    std::vector<std::shared_ptr<Operation>> toStart;
+    std::vector<std::shared_ptr<Operation>> cancelled;
+    {
+        std::lock_guard lock(mutex);
+        pick(toStart, cancelled);
+    }
+    dispatch(std::move(toStart), std::move(cancelled));
+}
+
 void OperationQueue::Private::readinessChanged(const Operation *operation)
 {
+    std::vector<std::shared_ptr<Operation>> toStart;
     std::vector<std::shared_ptr<Operation>> cancelled;
     {
         // A cancelled operation that has not started leaves at once instead of waiting for a
@@ -226,11 +242,10 @@ void OperationQueue::Private::readinessChanged(const Operation *operation)
             file(order, *entry, cancelled);
         if (!cancelled.empty() && releaseOnItsThreads(cancelled))
             return;
+        if (cancelled.empty())
+            pick(toStart, cancelled);
     }
-    if (cancelled.empty())
-        schedule();
-    else
-        release(std::move(cancelled));
+    dispatch(std::move(toStart), std::move(cancelled));
 }
 // Called under `mutex`: while an operation runs, its thread finishes the cancelled ones after it
 // (the task that runs it drains `releasing`, and it cannot have passed that point yet, as it
@@ -314,6 +329,8 @@ void OperationQueue::Private::run(const std::shared_ptr<Operation> &operation)
 void OperationQueue::Private::operationFinished(const Operation *operation)
 {
     std::shared_ptr<Operation> forgotten; // released outside the lock
+    std::vector<std::shared_ptr<Operation>> toStart;
+    std::vector<std::shared_ptr<Operation>> cancelled;
     {
         std::lock_guard lock(mutex);
         Entry *entry = find(operation);
@@ -328,8 +345,11 @@ void OperationQueue::Private::operationFinished(const Operation *operation)
         erase(operation);
         if (entries.empty() && leaving.empty())
             emptied.notify_all();
+        // The next one is picked under the same lock: a worker preempted between two
+        // acquisitions would keep the main thread waiting twice as often.
+        pick(toStart, cancelled);
     }
-    schedule();
+    dispatch(std::move(toStart), std::move(cancelled));
 }
 
 OperationQueue::OperationQueue(const QString &name) : OperationQueue(name, false) {}
