@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -174,9 +175,19 @@ platform::Image BoxedCoverImage::boxedCoverImageWithCover(const QImage &cover, i
     const double width = layout.bitmap.width();
     const double height = layout.bitmap.height();
 
-    QImage bitmap(layout.bitmap, QImage::Format_ARGB32_Premultiplied);
-    bitmap.fill(Qt::transparent);
-    QPainter painter(&bitmap);
+    // Painted through an image of its own over the bitmap's pixels: the paint engine a painted
+    // image keeps goes with that image here, on the cover worker, not with the cached cover on
+    // the main thread when the cache lets it go.
+    const qsizetype bytesPerLine = qsizetype(layout.bitmap.width()) * 4;
+    auto *pixels = static_cast<uchar *>(std::malloc(std::size_t(bytesPerLine) * std::size_t(layout.bitmap.height())));
+    if (!pixels)
+        return {};
+    const QImage bitmap(pixels, layout.bitmap.width(), layout.bitmap.height(), bytesPerLine,
+                        QImage::Format_ARGB32_Premultiplied, [](void *owned) { std::free(owned); }, pixels);
+    QImage canvas(pixels, layout.bitmap.width(), layout.bitmap.height(), bytesPerLine,
+                  QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const double radius = cornerRadiusForCoverType(coverType);
     if (radius != 0) {

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -223,14 +224,62 @@ QSize drawnCoverSize(const CollectionItem &item, const QSize &original, CoverIma
     return QSize(int(std::ceil(original.width() * factor)), int(std::ceil(original.height() * factor)));
 }
 
-// The completion step of a display request, on the main queue: the key leaves the pending
-// table only while it still names this operation (a newer request of the key stays
-// cancellable), a made image enters the cache, and the caller hears back unless it cancelled.
+// A finished request waiting for the main queue.
+struct Delivery {
+    std::shared_ptr<ImageOperation> finished;
+    QString key;
+    CoverDisplay::CoverCallback callback;
+    bool cancelledBeforeMain = false;
+};
+
+// Finished requests gather here: one main-queue task hands over all that came while it waited,
+// so a screen of covers wakes the main thread once rather than once a cover, and a cover
+// worker's post is seldom the lock the main thread waits on.
+struct Deliveries {
+    std::mutex mutex;
+    std::vector<Delivery> waiting;
+};
+
+Deliveries &deliveries()
+{
+    static auto *gathered = new Deliveries;
+    return *gathered;
+}
+
+// The key leaves the pending table only while it still names this operation (a newer request
+// of the key stays cancellable), a made image enters the cache, and the caller hears back
+// unless it cancelled.
+void deliver(const Delivery &delivery)
+{
+    auto &operations = CoverDisplay::coversOperations();
+    const auto entry = operations.constFind(delivery.key);
+    if (entry != operations.constEnd() && entry->get() == delivery.finished.get())
+        operations.erase(entry);
+    const platform::Image image = delivery.finished->image();
+    if (!image.isNull())
+        CoverDisplay::coversCache().setObject(image, delivery.key);
+    if (!delivery.cancelledBeforeMain && !delivery.finished->isDeliveryCancelled())
+        delivery.callback(image, false);
+}
+
+void deliverGathered()
+{
+    std::vector<Delivery> batch;
+    {
+        std::lock_guard lock(deliveries().mutex);
+        batch.swap(deliveries().waiting);
+    }
+    for (const Delivery &delivery : batch)
+        deliver(delivery);
+}
+
+// The completion step of a display request: its delivery on the main queue, in the order the
+// requests finished.
 void finishOnMainQueue(const std::shared_ptr<ImageOperation> &operation, const QString &key,
                        CoverDisplay::CoverCallback callback)
 {
     std::weak_ptr<ImageOperation> weak = operation;
-    operation->setCompletionBlock([weak, key, callback = std::move(callback)] {
+    operation->setCompletionBlock([weak, key, callback = std::move(callback)]() mutable {
         const auto finished = weak.lock();
         if (!finished)
             return;
@@ -239,17 +288,14 @@ void finishOnMainQueue(const std::shared_ptr<ImageOperation> &operation, const Q
         // key has left the pending table already, and there is nothing to keep or deliver.
         if (finished->isDeliveryCancelledByRequester() && finished->image().isNull())
             return;
-        platform::DispatchQueue::main().async([finished, key, callback, cancelledBeforeMain] {
-            auto &operations = CoverDisplay::coversOperations();
-            const auto entry = operations.constFind(key);
-            if (entry != operations.constEnd() && entry->get() == finished.get())
-                operations.erase(entry);
-            const platform::Image image = finished->image();
-            if (!image.isNull())
-                CoverDisplay::coversCache().setObject(image, key);
-            if (!cancelledBeforeMain && !finished->isDeliveryCancelled())
-                callback(image, false);
-        });
+        bool post = false;
+        {
+            std::lock_guard lock(deliveries().mutex);
+            post = deliveries().waiting.empty();
+            deliveries().waiting.push_back({finished, key, std::move(callback), cancelledBeforeMain});
+        }
+        if (post)
+            platform::DispatchQueue::main().async(deliverGathered);
     });
 }
 

@@ -55,6 +55,12 @@ void Operation::setName(const QString &name)
     m_name = name;
 }
 
+void Operation::setQueuePriority(QueuePriority priority)
+{
+    if (m_priority.exchange(priority) != priority && m_enqueued && !isFinished())
+        notifyReadinessChanged();
+}
+
 void Operation::addDependency(const std::shared_ptr<Operation> &operation)
 {
     Q_ASSERT_X(operation && operation.get() != this, "Operation::addDependency",
@@ -68,6 +74,7 @@ void Operation::addDependency(const std::shared_ptr<Operation> &operation)
         if (m_dependencies.contains(operation))
             return;
         m_dependencies.append(operation);
+        m_hasDependencies = true;
     }
     // Weak: the dependency must not keep its dependents alive.
     operation->addFinishedObserver([weakSelf = weak_from_this()] {
@@ -82,6 +89,7 @@ void Operation::removeDependency(const std::shared_ptr<Operation> &operation)
     {
         std::lock_guard lock(m_mutex);
         removed = m_dependencies.removeOne(operation);
+        m_hasDependencies = !m_dependencies.isEmpty();
     }
     if (removed)
         notifyReadinessChanged();
@@ -95,7 +103,7 @@ QList<std::shared_ptr<Operation>> Operation::dependencies() const
 
 bool Operation::isReady() const
 {
-    if (isCancelled())
+    if (isCancelled() || !m_hasDependencies)
         return true;
     std::lock_guard lock(m_mutex);
     for (const auto &dependency : m_dependencies) {

@@ -35,7 +35,8 @@ public:
     QString name() const;
     void setName(const QString &name);
     QueuePriority queuePriority() const { return m_priority; }
-    void setQueuePriority(QueuePriority priority) { m_priority = priority; }
+    // A queue holding the operation places it again among the ready ones.
+    void setQueuePriority(QueuePriority priority);
 
     // This operation is not ready until `operation` has finished.
     virtual void addDependency(const std::shared_ptr<Operation> &operation);
@@ -92,6 +93,8 @@ private:
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_enqueued{false};
     std::atomic<QueuePriority> m_priority{QueuePriority::Normal};
+    // Most operations never get one: their readiness needs no lock.
+    std::atomic<bool> m_hasDependencies{false};
     bool m_done = false;
     QList<std::shared_ptr<Operation>> m_dependencies;
     Block m_completionBlock;

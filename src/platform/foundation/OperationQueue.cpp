@@ -8,7 +8,13 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <iterator>
+#include <map>
 #include <mutex>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -26,10 +32,14 @@ thread_local const void *t_currentQueue = nullptr;
 } // namespace
 
 struct OperationQueue::Private : std::enable_shared_from_this<OperationQueue::Private> {
+    enum class Place { Waiting, Ready, Dispatched };
     struct Entry {
         std::shared_ptr<Operation> operation;
-        bool dispatched = false;
+        Place place = Place::Waiting;
+        int priority = 0; // as filed among the ready ones
     };
+    // Larger priority first, then the earliest added: the first element starts next.
+    using ReadyKey = std::pair<int, quint64>;
 
     mutable std::mutex mutex;
     std::condition_variable emptied;
@@ -39,9 +49,17 @@ struct OperationQueue::Private : std::enable_shared_from_this<OperationQueue::Pr
     bool onMainThread = false;
     std::atomic<bool> finishesCancelledOnItsThreads{false};
     int executing = 0;
-    std::vector<Entry> entries; // in the order added
+    // Every add, cancel and finish touches one entry: none of them may look through all the
+    // others while holding the lock a scrolling main thread waits on.
+    std::map<quint64, Entry> entries; // by the order added
+    std::unordered_map<const Operation *, quint64> orderOf;
+    std::set<ReadyKey> ready;
+    quint64 nextOrder = 0;
+    // Set when cancelled operations may have stayed in the queue (suspended, or width 0): the
+    // next schedule lets them all leave.
+    bool cancelledMayWait = false;
     // Cancelled before they started: out of the queue, finishing elsewhere without a slot.
-    std::vector<const Operation *> leaving;
+    std::unordered_set<const Operation *> leaving;
     std::unique_ptr<WorkerPool> pool;
     // Leaving operations not yet finished: one task finishes all that gather while it waits.
     std::mutex releaseMutex;
@@ -51,62 +69,139 @@ struct OperationQueue::Private : std::enable_shared_from_this<OperationQueue::Pr
     // Cancelled operations leave at once only while the queue could start them itself.
     bool releasesCancelled() const { return !suspended && effectiveWidth() > 0; }
     void schedule();
+    // What can start now, under `mutex`; dispatch() then starts it outside.
+    void pick(std::vector<std::shared_ptr<Operation>> &toStart, std::vector<std::shared_ptr<Operation>> &cancelled);
+    void dispatch(std::vector<std::shared_ptr<Operation>> toStart, std::vector<std::shared_ptr<Operation>> cancelled);
     void readinessChanged(const Operation *operation);
     void release(std::vector<std::shared_ptr<Operation>> cancelled);
     bool releaseOnItsThreads(std::vector<std::shared_ptr<Operation>> &cancelled);
     void finishReleased();
     void run(const std::shared_ptr<Operation> &operation);
     void operationFinished(const Operation *operation);
-    Entry *find(const Operation *operation);
+
+    // Under `mutex`, all of them.
+    Entry *find(const Operation *operation, quint64 *order = nullptr);
+    // A new entry, last in the order added, filed at once.
+    void insert(std::shared_ptr<Operation> operation, std::vector<std::shared_ptr<Operation>> &cancelled);
+    // Files an undispatched entry by what its operation says now; a cancelled one that may leave
+    // is taken out into `cancelled` (false: the entry is gone).
+    bool file(quint64 order, Entry &entry, std::vector<std::shared_ptr<Operation>> &cancelled);
+    void unfile(quint64 order, Entry &entry);
+    void erase(const Operation *operation);
+    void leaveCancelled(std::vector<std::shared_ptr<Operation>> &cancelled);
+    void fileReadyWaiting(std::vector<std::shared_ptr<Operation>> &cancelled);
 };
 
-OperationQueue::Private::Entry *OperationQueue::Private::find(const Operation *operation)
+OperationQueue::Private::Entry *OperationQueue::Private::find(const Operation *operation, quint64 *order)
 {
-    for (auto &entry : entries) {
-        if (entry.operation.get() == operation)
-            return &entry;
-    }
-    return nullptr;
+    const auto found = orderOf.find(operation);
+    if (found == orderOf.end())
+        return nullptr;
+    if (order)
+        *order = found->second;
+    return &entries.at(found->second);
 }
 
-void OperationQueue::Private::schedule()
+void OperationQueue::Private::insert(std::shared_ptr<Operation> operation,
+                                     std::vector<std::shared_ptr<Operation>> &cancelled)
 {
-    std::vector<std::shared_ptr<Operation>> toStart;
-    std::vector<std::shared_ptr<Operation>> cancelled;
-    {
-        std::lock_guard lock(mutex);
-        if (suspended)
-            return;
+    const quint64 order = nextOrder++;
+    orderOf.emplace(operation.get(), order);
+    file(order, entries.emplace(order, Entry{std::move(operation)}).first->second, cancelled);
+}
+
+void OperationQueue::Private::unfile(quint64 order, Entry &entry)
+{
+    if (entry.place == Place::Ready)
+        ready.erase({-entry.priority, order});
+    entry.place = Place::Waiting;
+}
+
+bool OperationQueue::Private::file(quint64 order, Entry &entry, std::vector<std::shared_ptr<Operation>> &cancelled)
+{
+    unfile(order, entry);
+    const std::shared_ptr<Operation> &operation = entry.operation;
+    if (!operation->isReady())
+        return true;
+    if (operation->isCancelled()) {
         if (releasesCancelled()) {
-            std::size_t kept = 0;
-            for (auto &entry : entries) {
-                if (!entry.dispatched && entry.operation->isCancelled() && entry.operation->isReady()) {
-                    leaving.push_back(entry.operation.get());
-                    cancelled.push_back(std::move(entry.operation));
-                    continue;
-                }
-                if (&entries[kept] != &entry)
-                    entries[kept] = std::move(entry);
-                ++kept;
-            }
-            entries.resize(kept);
+            leaving.insert(operation.get());
+            cancelled.push_back(std::move(entry.operation));
+            orderOf.erase(cancelled.back().get());
+            entries.erase(order);
+            return false;
         }
-        while (executing < effectiveWidth()) {
-            Entry *best = nullptr;
-            for (auto &entry : entries) {
-                if (entry.dispatched || !entry.operation->isReady())
-                    continue;
-                // Strictly greater, so the earliest added wins among equal priorities.
-                if (!best || entry.operation->queuePriority() > best->operation->queuePriority())
-                    best = &entry;
-            }
-            if (!best)
-                break;
-            best->dispatched = true;
-            ++executing;
-            toStart.push_back(best->operation);
-        }
+        cancelledMayWait = true;
     }
+    entry.place = Place::Ready;
+    entry.priority = int(operation->queuePriority());
+    ready.insert({-entry.priority, order});
+    return true;
+}
+
+void OperationQueue::Private::erase(const Operation *operation)
+{
+    const auto found = orderOf.find(operation);
+    const quint64 order = found->second;
+    unfile(order, entries.at(order));
+    orderOf.erase(found);
+    entries.erase(order);
+}
+
+void OperationQueue::Private::leaveCancelled(std::vector<std::shared_ptr<Operation>> &cancelled)
+{
+    for (auto it = entries.begin(); it != entries.end();) {
+        const auto next = std::next(it);
+        if (it->second.place != Place::Dispatched && it->second.operation->isCancelled())
+            file(it->first, it->second, cancelled);
+        it = next;
+    }
+}
+
+// Operations waiting for others are asked again before each pick: a dependency's finish may be
+// heard by the queue before its dependants hear it, and a subclass may not say it got ready.
+// Queues of operations without dependencies never look through their entries.
+void OperationQueue::Private::fileReadyWaiting(std::vector<std::shared_ptr<Operation>> &cancelled)
+{
+    if (ready.size() == entries.size() - std::size_t(executing))
+        return;
+    for (auto it = entries.begin(); it != entries.end();) {
+        const auto next = std::next(it);
+        if (it->second.place == Place::Waiting)
+            file(it->first, it->second, cancelled);
+        it = next;
+    }
+}
+
+void OperationQueue::Private::pick(std::vector<std::shared_ptr<Operation>> &toStart,
+                                   std::vector<std::shared_ptr<Operation>> &cancelled)
+{
+    if (suspended)
+        return;
+    if (cancelledMayWait && releasesCancelled()) {
+        cancelledMayWait = false;
+        leaveCancelled(cancelled);
+    }
+    if (executing < effectiveWidth())
+        fileReadyWaiting(cancelled);
+    while (executing < effectiveWidth() && !ready.empty()) {
+        const quint64 order = ready.begin()->second;
+        Entry &best = entries.at(order);
+        // A priority changed or a dependency added since it was filed: filed again.
+        if (int(best.operation->queuePriority()) != best.priority || !best.operation->isReady()) {
+            if (!file(order, best, cancelled) || best.place != Place::Ready || ready.begin()->second != order)
+                continue;
+        }
+        unfile(order, best);
+        best.place = Place::Dispatched;
+        ++executing;
+        toStart.push_back(best.operation);
+    }
+}
+
+void OperationQueue::Private::dispatch(std::vector<std::shared_ptr<Operation>> toStart,
+                                       std::vector<std::shared_ptr<Operation>> cancelled)
+{
     for (auto &operation : toStart) {
         auto task = [self = shared_from_this(), operation] {
             self->run(operation);
@@ -121,32 +216,37 @@ void OperationQueue::Private::schedule()
     release(std::move(cancelled));
 }
 
+void OperationQueue::Private::schedule()
+{
+    std::vector<std::shared_ptr<Operation>> toStart;
+    std::vector<std::shared_ptr<Operation>> cancelled;
+    {
+        std::lock_guard lock(mutex);
+        pick(toStart, cancelled);
+    }
+    dispatch(std::move(toStart), std::move(cancelled));
+}
+
 void OperationQueue::Private::readinessChanged(const Operation *operation)
 {
+    std::vector<std::shared_ptr<Operation>> toStart;
     std::vector<std::shared_ptr<Operation>> cancelled;
     {
         // A cancelled operation that has not started leaves at once instead of waiting for a
         // slot: a long fling cancels thousands of requests behind the few that run. Leaving
         // frees no slot and readies nothing yet, so nothing else needs scheduling.
         std::lock_guard lock(mutex);
-        const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry &entry) {
-            return entry.operation.get() == operation;
-        });
-        if (it != entries.end() && !it->dispatched && releasesCancelled() && operation->isCancelled()
-            && operation->isReady()) {
-            cancelled.push_back(std::move(it->operation));
-            entries.erase(it);
-            leaving.push_back(operation);
-            if (releaseOnItsThreads(cancelled))
-                return;
-        }
+        quint64 order = 0;
+        Entry *entry = find(operation, &order);
+        if (entry && entry->place != Place::Dispatched)
+            file(order, *entry, cancelled);
+        if (!cancelled.empty() && releaseOnItsThreads(cancelled))
+            return;
+        if (cancelled.empty())
+            pick(toStart, cancelled);
     }
-    if (cancelled.empty())
-        schedule();
-    else
-        release(std::move(cancelled));
+    dispatch(std::move(toStart), std::move(cancelled));
 }
-
 // Called under `mutex`: while an operation runs, its thread finishes the cancelled ones after it
 // (the task that runs it drains `releasing`, and it cannot have passed that point yet, as it
 // still counts in `executing`).
@@ -210,39 +310,46 @@ void OperationQueue::Private::run(const std::shared_ptr<Operation> &operation)
     // start() declined (a dependency was added after the operation was picked, or a subclass
     // is not ready though cancelled): give the slot back, or take a leaving operation back in,
     // and let readiness bring it round again.
+    std::vector<std::shared_ptr<Operation>> cancelled;
     {
         std::lock_guard lock(mutex);
-        if (auto *entry = find(operation.get()); entry && entry->dispatched) {
-            entry->dispatched = false;
+        quint64 order = 0;
+        if (auto *entry = find(operation.get(), &order); entry && entry->place == Place::Dispatched) {
+            entry->place = Place::Waiting;
             --executing;
-        } else if (std::erase(leaving, operation.get()) > 0) {
-            entries.push_back({operation, false});
+            file(order, *entry, cancelled);
+        } else if (leaving.erase(operation.get()) > 0) {
+            insert(operation, cancelled);
         }
     }
     schedule();
+    release(std::move(cancelled));
 }
 
 void OperationQueue::Private::operationFinished(const Operation *operation)
 {
     std::shared_ptr<Operation> forgotten; // released outside the lock
+    std::vector<std::shared_ptr<Operation>> toStart;
+    std::vector<std::shared_ptr<Operation>> cancelled;
     {
         std::lock_guard lock(mutex);
-        const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry &entry) {
-            return entry.operation.get() == operation;
-        });
-        if (it == entries.end()) {
-            if (std::erase(leaving, operation) > 0 && entries.empty() && leaving.empty())
+        Entry *entry = find(operation);
+        if (!entry) {
+            if (leaving.erase(operation) > 0 && entries.empty() && leaving.empty())
                 emptied.notify_all();
             return;
         }
-        if (it->dispatched)
+        if (entry->place == Place::Dispatched)
             --executing;
-        forgotten = std::move(it->operation);
-        entries.erase(it);
+        forgotten = std::move(entry->operation);
+        erase(operation);
         if (entries.empty() && leaving.empty())
             emptied.notify_all();
+        // The next one is picked under the same lock: a worker preempted between two
+        // acquisitions would keep the main thread waiting twice as often.
+        pick(toStart, cancelled);
     }
-    schedule();
+    dispatch(std::move(toStart), std::move(cancelled));
 }
 
 OperationQueue::OperationQueue(const QString &name) : OperationQueue(name, false) {}
@@ -281,8 +388,8 @@ OperationQueue::~OperationQueue()
     {
         std::lock_guard lock(d->mutex);
         if (d->suspended) {
-            for (const auto &entry : d->entries) {
-                if (!entry.dispatched)
+            for (const auto &[order, entry] : d->entries) {
+                if (entry.place != Private::Place::Dispatched)
                     waiting.push_back(entry.operation);
             }
             d->suspended = false;
@@ -360,14 +467,16 @@ bool OperationQueue::addOperation(const std::shared_ptr<Operation> &operation)
         if (const auto queue = weakQueue.lock())
             queue->readinessChanged(raw);
     });
+    std::vector<std::shared_ptr<Operation>> cancelled;
     {
         std::lock_guard lock(d->mutex);
-        d->entries.push_back({operation, false});
+        d->insert(operation, cancelled);
     }
     operation->addFinishedObserver([weakQueue, raw = operation.get()] {
         if (const auto queue = weakQueue.lock())
             queue->operationFinished(raw);
     });
+    d->release(std::move(cancelled));
     d->schedule();
     return true;
 }
@@ -398,7 +507,7 @@ QList<std::shared_ptr<Operation>> OperationQueue::operations() const
     std::lock_guard lock(d->mutex);
     QList<std::shared_ptr<Operation>> result;
     result.reserve(static_cast<qsizetype>(d->entries.size()));
-    for (const auto &entry : d->entries)
+    for (const auto &[order, entry] : d->entries)
         result.append(entry.operation);
     return result;
 }

@@ -189,8 +189,16 @@ void WorkerPool::submit(Task task)
         ++m_state->threadCount;
         m_state->threads.emplace_back(&State::workerLoop, m_state);
     }
+    // A busy worker takes the task when it is done: waking nobody spares the submitter a
+    // condition variable signal, which can wait for a low-priority worker to run. One that
+    // ends idle threads waits for new work too.
+    const bool wakeOne = m_state->idleCount > 0 && !m_state->retiring;
+    const bool wakeAll = m_state->retiring;
     lock.unlock();
-    m_state->wake.notify_one();
+    if (wakeAll)
+        m_state->wake.notify_all();
+    else if (wakeOne)
+        m_state->wake.notify_one();
 }
 
 int WorkerPool::maxThreads() const

@@ -194,6 +194,35 @@ TEST(OperationQueue, ReadyOperationsStartByPriorityThenInOrder)
                                           "veryLow", "waiting"}));
 }
 
+// The queue keeps its ready operations in order as they are added: what changes afterwards
+// must still count.
+TEST(OperationQueue, PriorityAndDependencyChangesAfterAddingStillCount)
+{
+    OperationQueue queue(QStringLiteral("test.changedAfterAdding"));
+    queue.setMaxConcurrentOperationCount(1);
+    queue.setSuspended(true);
+    EventLog log;
+    const auto logged = [&](const char *name) {
+        return Operation::fromBlock([&log, name = QString::fromUtf8(name)] { log.add(name); });
+    };
+    auto first = logged("first");
+    auto raised = logged("raised");
+    auto lowered = logged("lowered");
+    auto last = logged("last");
+    auto held = logged("held");
+    lowered->setQueuePriority(Priority::High);
+    queue.addOperations({first, raised, lowered, last, held}, false);
+    raised->setQueuePriority(Priority::VeryHigh);
+    lowered->setQueuePriority(Priority::Low);
+    // Ready when added, then made to wait for the last one.
+    held->setQueuePriority(Priority::VeryHigh);
+    held->addDependency(last);
+
+    queue.setSuspended(false);
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(log.entries(), QStringList({"raised", "first", "last", "held", "lowered"}));
+}
+
 TEST(OperationQueue, AsynchronousOperationHoldsItsSlotUntilItFinishes)
 {
     OperationQueue queue(QStringLiteral("test.async"));
