@@ -7,6 +7,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
+#include "platform/views/LayoutAttributes.h"
 #include "settings/ThemeSettings.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
@@ -66,11 +67,20 @@ TEST_F(WallCellTest, AFreshOrReusedCellShowsOnlyItsPlaceholder)
     cell.setIsLentOut(true, false);
     cell.boxSetImageView()->setHidden(false);
     cell.prepareForReuse();
+    // The grid places it next; a title given before that is the one shown.
+    cell.applyLayoutAttributes(platform::LayoutAttributes());
     EXPECT_EQ(cell.imageView()->image().image(), placeholder.image());
     EXPECT_TRUE(cell.label()->text().isEmpty());
     EXPECT_EQ(cell.checkedImageView()->alpha(), 0);
     EXPECT_EQ(cell.lentOutView()->alpha(), 0);
     EXPECT_TRUE(cell.boxSetImageView()->isHidden());
+
+    // Reused for the title it showed last, it keeps it.
+    cell.setTitle(QStringLiteral("Beta"));
+    cell.prepareForReuse();
+    cell.setTitle(QStringLiteral("Beta"));
+    cell.applyLayoutAttributes(platform::LayoutAttributes());
+    EXPECT_EQ(cell.label()->text(), QStringLiteral("Beta"));
 }
 
 // A placeholder is drawn once into a bitmap and copied: the copy shows what its layers would (the

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QRgb>
 #include <QSet>
+#include <QSize>
 #include <QTextLayout>
 #include <QThread>
 #include <QTransform>
@@ -140,11 +141,10 @@ struct KeptText {
 
 namespace {
 
-// The smallest rectangle holding every pixel that is not fully transparent; empty when none is.
-QRect inkedPixels(const QImage &image)
+// The smallest rectangle holding every pixel of the image's top-left width x height that is not
+// fully transparent; empty when none is.
+QRect inkedPixels(const QImage &image, int width, int height)
 {
-    const int width = image.width();
-    const int height = image.height();
     int top = height, bottom = -1, left = width, right = -1;
     for (int y = 0; y < height; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
@@ -355,20 +355,27 @@ KeptText TextDrawCache::drawnText(const QSizeF &box, const QColor &color, Qt::Al
     const QRectF area(-margin, -margin, box.width() + 2 * margin, qMax(box.height(), laid.height) + 2 * margin);
     KeptText text;
     text.offset = area.topLeft();
-    text.image = QImage(qCeil(area.width() * ratio) + 1, qCeil(area.height() * ratio) + 1,
-                        QImage::Format_ARGB32_Premultiplied);
-    if (text.image.isNull())
+    const QSize pixels(qCeil(area.width() * ratio) + 1, qCeil(area.height() * ratio) + 1);
+    // Drawn in the corner of one bitmap kept for the purpose: a new bitmap per caption made a
+    // paint engine of its own each time, about as dear as drawing the glyphs. Main thread only.
+    static QImage scratch;
+    if (scratch.width() < pixels.width() || scratch.height() < pixels.height())
+        scratch = QImage(pixels.expandedTo(scratch.size()), QImage::Format_ARGB32_Premultiplied);
+    if (scratch.isNull())
         return text;
-    text.image.setDevicePixelRatio(ratio);
-    text.image.fill(Qt::transparent);
+    if (scratch.devicePixelRatio() != ratio)
+        scratch.setDevicePixelRatio(ratio);
+    for (int y = 0; y < pixels.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb *>(scratch.scanLine(y)), pixels.width(), QRgb(0));
     {
-        QPainter painter(&text.image);
+        // Glyphs past the corner are left there, never read: only the corner is cleared and cut.
+        QPainter painter(&scratch);
         painter.translate(phase / ratio - area.topLeft());
         drawLines(painter, QRectF(QPointF(), box), color, alignment);
     }
     // Cut to the glyphs: the box is mostly empty, and every copy blends the bitmap's whole area.
-    const QRect inked = inkedPixels(text.image);
-    text.image = text.image.copy(inked.isEmpty() ? QRect(0, 0, 1, 1) : inked);
+    const QRect inked = inkedPixels(scratch, pixels.width(), pixels.height());
+    text.image = scratch.copy(inked.isEmpty() ? QRect(0, 0, 1, 1) : inked);
     text.image.setDevicePixelRatio(ratio);
     if (inked.isEmpty())
         text.image.fill(Qt::transparent);

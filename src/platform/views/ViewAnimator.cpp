@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QtMath>
+#include <algorithm>
 
 namespace platform {
 
@@ -184,7 +185,15 @@ void applyValue(View *view, ViewAnimator::Property property, const QVariant &val
 }
 } // namespace
 
-bool ViewAnimator::animateChange(View *view, Property property, const QVariant &from, const QVariant &to)
+bool ViewAnimator::recordsChangesOf(const View *view)
+{
+    const State &s = state();
+    if (s.running.contains(view))
+        return true;
+    return std::any_of(s.stack.cbegin(), s.stack.cend(), [](const Transaction &open) { return open.animated; });
+}
+
+bool ViewAnimator::recordChange(View *view, Property property, const QVariant &from, const QVariant &to)
 {
     State &s = state();
     if (!s.stack.isEmpty() && s.stack.last().animated) {

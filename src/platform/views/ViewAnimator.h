@@ -17,8 +17,16 @@ public:
     // Called by a setter after it stored its model value. True when the change was recorded
     // for animation; false when the setter must apply it at once (any running animation of
     // that property is then stopped).
-    static bool animateChange(View *view, Property property, const QVariant &from, const QVariant &to);
+    template <class Value>
+    static bool animateChange(View *view, Property property, const Value &from, const Value &to)
+    {
+        // Most changes happen outside any animation: a frame or transform in a variant is a heap
+        // block, made and freed for every cell a scroll step moves.
+        return recordsChangesOf(view) && recordChange(view, property, QVariant::fromValue(from), QVariant::fromValue(to));
+    }
     static bool isAnimating(const View *view);
+    // False when a change of the view has nothing to record and no running animation to stop.
+    static bool recordsChangesOf(const View *view);
     // Drops the animations of a view that goes away; their completions still run.
     static void forget(View *view);
     // True while forget runs for the view: a completion must not hand it on.
@@ -35,6 +43,9 @@ public:
     // Element-wise mix of two transforms; `progress` 0 gives `from`, 1 gives `to`.
     static QTransform mix(const QTransform &from, const QTransform &to, double progress);
     static QEasingCurve easingCurve(View::AnimationCurve curve, double damping = 1.0);
+
+private:
+    static bool recordChange(View *view, Property property, const QVariant &from, const QVariant &to);
 };
 
 } // namespace platform

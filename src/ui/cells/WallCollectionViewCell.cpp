@@ -4,6 +4,7 @@
 #include "platform/views/ImageBlit.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
+#include "platform/views/LayoutAttributes.h"
 #include "platform/views/Registry.h"
 #include "platform/views/RoundedShape.h"
 #include "settings/ImageResize.h"
@@ -171,6 +172,7 @@ void WallCollectionViewCell::awakeFromNib()
 
 void WallCollectionViewCell::setTitle(const QString &title)
 {
+    m_titleStale = false;
     if (m_label->text() == title && m_label->text().isNull() == title.isNull())
         return;
     m_label->setText(title);
@@ -188,7 +190,9 @@ void WallCollectionViewCell::setupThemeColors()
 void WallCollectionViewCell::prepareForReuse()
 {
     platform::CollectionViewCell::prepareForReuse();
-    setTitle(QString());
+    // Nearly every reused cell is given its title at once: clearing the label first changed it
+    // twice per cell and scroll step.
+    m_titleStale = true;
     showImage(m_imageView, m_placeholder);
     setAlphaAtOnce(m_checkedImageView, 0);
     setIdentityAtOnce(m_checkedImageView);
@@ -246,6 +250,13 @@ void WallCollectionViewCell::layoutSubviews()
     m_lentOutView->setFrame(QRectF(coverFrame.left() + kMarkInset,
                                    coverFrame.bottom() - m_lentOutSize.height() - kMarkInset, m_lentOutSize.width(),
                                    m_lentOutSize.height()));
+}
+
+void WallCollectionViewCell::applyLayoutAttributes(const platform::LayoutAttributes &attributes)
+{
+    platform::CollectionViewCell::applyLayoutAttributes(attributes);
+    if (m_titleStale)
+        setTitle(QString());
 }
 
 bool WallCollectionViewCell::eventFilter(QObject *watched, QEvent *event)

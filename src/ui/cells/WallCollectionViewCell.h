@@ -18,6 +18,7 @@ class QRectF;
 namespace platform {
 class ImageView;
 class Label;
+class LayoutAttributes;
 class Registry;
 class View;
 } // namespace platform
@@ -51,6 +52,8 @@ public:
     // The line under the cover; the label is left alone when it shows the text already.
     void setTitle(const QString &title);
     void prepareForReuse() override;
+    // A reused cell placed without a new title shows none.
+    void applyLayoutAttributes(const platform::LayoutAttributes &attributes) override;
     void updatePlaceholderWithCoverSize(const QSizeF &coverSize);
     void updateBoxSetImageWithCoverSize(const QSizeF &coverSize);
     void updateImageSizeWithCoverSize(const QSizeF &coverSize);
@@ -87,6 +90,8 @@ private:
     // The caption's layout, made again only for new text or a new width.
     platform::TextDrawCache m_caption;
     QString m_captionText;
+    // Set by a reuse: the old title is cleared only if the cell is placed without a new one.
+    bool m_titleStale = false;
     struct PlaceholderLook {
         QSize size;
         double ratio = 0;
